@@ -1,0 +1,34 @@
+# make play: install what is missing, build, and start the 480x640 game.
+# make test: install what is missing, build with warnings as errors, run every test, then the
+#            same tests again under the address and undefined-behaviour sanitizers.
+JOBS ?= $(shell nproc)
+
+.PHONY: deps build play play-small test test-plain test-sanitize clean
+
+deps:
+	@scripts/install-deps.sh
+
+build: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build -j $(JOBS)
+
+play: build
+	cd build/Korvanes && ./Korvanes
+
+play-small: build
+	cd build/korvanes_ce3 && ./korvanes_ce3
+
+test: test-plain test-sanitize
+
+test-plain: deps
+	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_WERROR=ON
+	cmake --build build-test -j $(JOBS)
+	cd build-test && ctest --output-on-failure -j $(JOBS)
+
+test-sanitize: deps
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKORV_WERROR=ON -DKORV_SANITIZE=ON
+	cmake --build build-asan -j $(JOBS)
+	cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf build build-test build-asan

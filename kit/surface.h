@@ -1,0 +1,94 @@
+// RGB565 pixel buffers and the blits between them.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/results.h"
+
+namespace kit {
+
+class GraphicsCore;
+class Archive;
+
+struct Rect {
+    std::int32_t left, top, right, bottom;  // right and bottom excluded
+};
+
+struct BlitEffects {
+    std::uint32_t words[8];  // [0] opacity, [2] angle in 1/100 degree, [3] zoom in percent
+};
+
+struct SurfaceLock {
+    std::int32_t width;
+    std::int32_t height;
+    std::int32_t x_pitch;  // bytes
+    std::int32_t y_pitch;  // bytes
+    std::uint8_t* pixels;
+};
+
+constexpr std::uint32_t SURFACE_CLEAR = 1;      // surface_create: start all zero
+constexpr std::uint32_t SURFACE_ALPHA = 2;      // surface_create: holds alpha
+constexpr std::uint32_t ARCHIVE_COLOUR = 1;     // surface_create_from_archive: colours
+constexpr std::uint32_t ARCHIVE_ALPHA = 3;      // surface_create_from_archive: alpha as grey
+
+constexpr std::uint32_t BLIT_ALPHA_OPACITY = 1;  // surface_blit_alpha: scale by opacity
+
+constexpr std::uint32_t BLIT_STRETCH = 0;
+constexpr std::uint32_t BLIT_MIRROR_LEFT_RIGHT = 0x10;
+constexpr std::uint32_t BLIT_MIRROR_TOP_BOTTOM = 0x20;
+constexpr std::uint32_t BLIT_ROTATE = 0x100;
+constexpr std::uint32_t BLIT_ZOOM = 0x200;
+
+class Surface {
+public:
+    Surface(std::int32_t width, std::int32_t height, bool holds_alpha);
+    virtual ~Surface();
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+
+    bool valid() const { return pixels_ != nullptr; }
+    std::int32_t width() const { return width_; }
+    std::int32_t height() const { return height_; }
+    bool holds_alpha() const { return holds_alpha_; }
+    std::uint16_t* pixels() { return pixels_; }
+    const std::uint16_t* pixels() const { return pixels_; }
+
+private:
+    std::int32_t width_;
+    std::int32_t height_;
+    bool holds_alpha_;
+    std::uint16_t* pixels_;
+};
+
+// Surfaces are always zero-filled at creation. Null when w or h is not positive or memory is
+// short.
+Surface* surface_create(GraphicsCore* core, std::uint32_t flags, std::int32_t width,
+                        std::int32_t height);
+// Decodes an image (PNG or BMP) found in the archive by path.
+Result surface_create_from_archive(GraphicsCore* core, std::uint32_t flags, Archive* archive,
+                                   const char* path, Surface** out);
+
+std::int32_t surface_width(const Surface* surface);
+std::int32_t surface_height(const Surface* surface);
+// 0x00BBGGRR of the pixel; 0 outside the surface.
+std::uint32_t surface_get_pixel(const Surface* surface, std::int32_t x, std::int32_t y);
+Result surface_lock(Surface* surface, SurfaceLock* out);
+Result surface_unlock(Surface* surface);
+
+// A null rect means the whole surface. Every blit draws nothing and returns BLIT_OUTSIDE
+// unless its rectangles lie wholly inside their surfaces.
+Result surface_blit_unscaled(Surface* dest, std::int32_t x, std::int32_t y, Surface* source,
+                             const Rect* source_rect);
+Result surface_blit_alpha(Surface* dest, std::int32_t x, std::int32_t y, Surface* source,
+                          const Rect* source_rect, Surface* mask, const Rect* mask_rect,
+                          std::uint32_t flags, const BlitEffects* effects);
+Result surface_blit_transformed(Surface* dest, const Rect* dest_rect, Surface* source,
+                                const Rect* source_rect, std::uint32_t flags,
+                                const BlitEffects* effects);
+
+// RGB565 from 8-bit channels, by dropping the low bits.
+inline std::uint16_t rgb565(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+    return static_cast<std::uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+
+}  // namespace kit

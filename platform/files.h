@@ -1,0 +1,48 @@
+// Files, named by paths in the handheld's form ("\folder\name", backslashes).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/types.h"
+
+namespace plat {
+
+// The running program's full path, e.g. u"\home\me\Korvanes\Korvanes".
+// False when it does not fit in capacity characters (terminator included).
+bool module_file_name(char16_t* out, std::size_t capacity);
+
+struct File;  // opaque
+
+enum class FileOpen {
+    ReadExisting,         // read-only, shared for reading; fails when missing
+    ReadWriteExclusive,   // read+write, shared with nobody, created when missing
+};
+enum class SeekFrom { Start, Current, End };
+
+// Null when the file cannot be opened (missing, locked by another program, not allowed).
+File* file_open(const char16_t* path, FileOpen mode);
+void file_close(File* file);
+// Reads up to size bytes, retrying short reads; returns the bytes read (less only at the end),
+// or -1 on an error.
+std::int64_t file_read(File* file, void* buffer, std::size_t size);
+// Writes all size bytes; false on any failure.
+bool file_write(File* file, const void* data, std::size_t size);
+// Returns the new position, or -1 when it cannot be set.
+std::int64_t file_seek(File* file, std::int64_t offset, SeekFrom from);
+std::int64_t file_size(File* file);
+
+// True when the file's attributes can be read (it exists).
+bool file_exists(const char16_t* path);
+
+// Replaces the file as a whole: the bytes go to a new file beside it, reach the disk, and
+// are renamed over the old one. A failure leaves the old file as it was.
+bool file_replace(const char16_t* path, const void* data, std::size_t size);
+
+// Whole-file read for read-only data; 0 on success, otherwise one of the results below.
+enum class ReadWholeResult { Ok, NotFound, Empty, OutOfMemory, ReadError };
+// On success *out_data is allocated with new[] and must be freed with delete[].
+ReadWholeResult file_read_whole(const char16_t* path, std::uint8_t** out_data,
+                                std::size_t* out_size);
+
+}  // namespace plat

@@ -1,0 +1,46 @@
+// The handheld shell: message boxes, cursor, full-screen state, memory, screen size.
+#pragma once
+
+#include "platform/types.h"
+
+namespace plat {
+
+constexpr std::uint32_t MB_OK_STOP_FOREGROUND = 0x10010;
+
+// Modal; returns when the user closed it. owner may be null or already destroyed.
+int message_box(WindowHandle owner, const char16_t* text, const char16_t* caption,
+                std::uint32_t style);
+// The system's own out-of-memory message (no owner, no flags).
+void show_out_of_memory_message();
+
+enum class CursorState { Arrow, Wait, Hidden };
+void set_cursor(CursorState state);
+
+// Shell full-screen state of a window: 0x2A hides taskbar, input-panel button and start icon;
+// 0x15 shows them again.
+constexpr std::uint32_t FULL_SCREEN_HIDE = 0x2A;
+constexpr std::uint32_t FULL_SCREEN_SHOW = 0x15;
+bool set_full_screen_state(WindowHandle window, std::uint32_t state);
+// Preference 1: keep the input panel lowered while this window is in front.
+void set_input_panel_preference(WindowHandle window, int preference);
+
+// Asks the shell to close other programs until bytes of memory are free; false on failure.
+bool close_programs_until_free(std::uint32_t bytes);
+
+// The emulated device screen, fixed per program at start (see startup()).
+int screen_width();
+int screen_height();
+
+// Called once by main() before the game runs.
+struct StartupConfig {
+    int screen_width;
+    int screen_height;
+    const char* program_name;  // for diagnostics
+};
+void startup(const StartupConfig& config);
+void shutdown();
+
+// Last-resort diagnostic when no box can be shown (stderr).
+void report_diagnostic(const char16_t* text);
+
+}  // namespace plat

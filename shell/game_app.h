@@ -1,0 +1,114 @@
+// The game's application: owner of every game object, and the screens' way to the rest.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/app_base.h"
+
+namespace play {
+class GameScreen;
+}
+namespace sound {
+class SoundManager;
+}
+
+namespace shell {
+
+class ImageStore;
+class MenuScreen;
+class SettingsStore;
+
+// Sound keys.
+constexpr std::int32_t SOUND_REMOVE = 1;
+constexpr std::int32_t SOUND_BLAST = 2;
+constexpr std::int32_t SOUND_SELECT = 3;
+constexpr std::int32_t SOUND_CRYSTAL = 5;
+constexpr std::int32_t SOUND_CLICK = 6;
+constexpr std::int32_t MUSIC_KEY = 9;
+
+constexpr std::int32_t LEVEL_VOLUMES[6] = {0, 11, 23, 35, 48, 64};
+
+constexpr std::int32_t RESTORE_FROM_MENU = 1;
+constexpr std::int32_t RESTORE_AT_STARTUP = 2;
+
+class GameApp : public AppBase {
+public:
+    explicit GameApp(const AppConfig& config);
+    ~GameApp() override;
+
+    // Hooks (game_app.cpp).
+    kit::Result on_display_opened(kit::Display* display, plat::InstanceHandle instance) override;
+    kit::Result on_display_restored(kit::Display* display,
+                                    plat::InstanceHandle instance) override;
+    kit::Result step_frame(kit::Surface* back_buffer, std::uint32_t frame_flags) override;
+    kit::Result on_create() override;
+    kit::Result on_destroy() override;
+    kit::Result on_key_down(std::uint32_t key, const kit::KeyList& keys) override;
+    kit::Result on_key_up(std::uint32_t key, const kit::KeyList& keys) override;
+    kit::Result on_stylus_down(std::int32_t x, std::int32_t y) override;
+    kit::Result on_stylus_up(std::int32_t x, std::int32_t y) override;
+    kit::Result on_stylus_move(std::int32_t x, std::int32_t y) override;
+
+    // Game control (game_app_control.cpp).
+    void start_new_game(std::int32_t mode);
+    void begin_game_restore(std::int32_t mode, std::int32_t restore_kind);
+    void return_to_menu();
+
+    // Settings bridge (game_app_settings.cpp).
+    void apply_options(std::int32_t sound_level, std::int32_t music_level, std::int32_t tap_mode,
+                       std::int32_t detail_level);
+    void apply_best_score(std::int32_t mode, std::int32_t score);
+    void apply_saved_cell(std::int32_t mode, std::int32_t x, std::int32_t y, std::int32_t kind,
+                          std::int32_t bomb);
+    void apply_saved_progress(std::int32_t mode, const std::int32_t progress[6]);
+    void store_options(std::int32_t sound_level, std::int32_t music_level, std::int32_t tap_mode,
+                       std::int32_t detail_level);
+    void store_best_score(std::int32_t mode, std::int32_t score);
+    void store_saved_cell(std::int32_t mode, std::int32_t x, std::int32_t y, std::int32_t kind,
+                          std::int32_t bomb);
+    void store_saved_progress(std::int32_t mode, const std::int32_t progress[6]);
+    void store_help_shown(std::int32_t mode);
+    void store_resume_mode(std::int32_t mode);
+    void fetch_options(std::int32_t* sound_level, std::int32_t* music_level,
+                       std::int32_t* tap_mode, std::int32_t* detail_level);
+    std::int32_t fetch_best_score(std::int32_t mode);
+    void fetch_saved_cell(std::int32_t mode, std::int32_t x, std::int32_t y, std::int32_t* kind,
+                          std::int32_t* bomb);
+    void fetch_saved_progress(std::int32_t mode, std::int32_t progress[6]);
+    std::int32_t fetch_help_shown(std::int32_t mode);
+    std::int32_t fetch_resume_mode();
+    std::int32_t has_saved_board(std::int32_t mode);
+    void discard_saved_game(std::int32_t mode);
+    std::int32_t load_settings();
+    std::int32_t save_settings();
+
+    // Sound (game_app_sound.cpp). play_effect is virtual so tests can listen in.
+    virtual void play_effect(std::int32_t key);
+    void start_music();
+    void stop_music();
+    void set_sound_level(std::int32_t level);
+    void set_music_level(std::int32_t level);
+
+    ImageStore* image_store() { return image_store_; }
+    play::GameScreen* game_screen() { return game_screen_; }
+    MenuScreen* menu_screen() { return menu_screen_; }
+    SettingsStore* settings() { return settings_; }
+    sound::SoundManager* sound() { return sound_; }
+
+protected:
+    ImageStore* image_store_ = nullptr;
+    play::GameScreen* game_screen_ = nullptr;
+    MenuScreen* menu_screen_ = nullptr;
+    SettingsStore* settings_ = nullptr;
+    sound::SoundManager* sound_ = nullptr;
+    std::int32_t music_voice_ = 0;
+    std::int32_t music_volume_ = 0;
+    kit::Surface* splash_ = nullptr;
+    std::uint32_t splash_start_ = 0;
+    std::uint32_t loaded_ = 0;
+    std::uint32_t splash_shown_ = 0;
+    std::uint32_t running_ = 0;
+    std::uint32_t effects_muted_ = 0;
+};
+
+}  // namespace shell
