@@ -40,6 +40,13 @@ struct StartupConfig {
 void startup(const StartupConfig& config);
 void shutdown();
 
+// Window-class icons by resource id, registered by main() before the game runs.
+struct IconImage {
+    int size;                    // width and height in pixels
+    const std::uint32_t* argb;  // size * size pixels, 0xAARRGGBB, rows top to bottom
+};
+void register_icon(std::uint32_t resource_id, const IconImage* images, int count);
+
 // Last-resort diagnostic when no box can be shown (stderr).
 void report_diagnostic(const char16_t* text);
 
