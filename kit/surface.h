@@ -26,10 +26,10 @@ struct SurfaceLock {
     std::uint8_t* pixels;
 };
 
-constexpr std::uint32_t SURFACE_CLEAR = 1;      // surface_create: start all zero
-constexpr std::uint32_t SURFACE_ALPHA = 2;      // surface_create: holds alpha
-constexpr std::uint32_t ARCHIVE_COLOUR = 1;     // surface_create_from_archive: colours
-constexpr std::uint32_t ARCHIVE_ALPHA = 3;      // surface_create_from_archive: alpha as grey
+constexpr std::uint32_t SURFACE_CLEAR = 1;   // surface_create: start all zero
+constexpr std::uint32_t SURFACE_ALPHA = 2;   // surface_create: holds alpha
+constexpr std::uint32_t ARCHIVE_COLOUR = 1;  // surface_create_from_archive: colours
+constexpr std::uint32_t ARCHIVE_ALPHA = 3;   // surface_create_from_archive: alpha as grey
 
 constexpr std::uint32_t BLIT_ALPHA_OPACITY = 1;  // surface_blit_alpha: scale by opacity
 
@@ -40,7 +40,7 @@ constexpr std::uint32_t BLIT_ROTATE = 0x100;
 constexpr std::uint32_t BLIT_ZOOM = 0x200;
 
 class Surface {
-public:
+  public:
     Surface(std::int32_t width, std::int32_t height, bool holds_alpha);
     virtual ~Surface();
     Surface(const Surface&) = delete;
@@ -52,16 +52,23 @@ public:
     bool holds_alpha() const { return holds_alpha_; }
     std::uint16_t* pixels() { return pixels_; }
     const std::uint16_t* pixels() const { return pixels_; }
+    bool locked() const { return locked_; }
+    void set_locked(bool locked) { locked_ = locked; }
 
-private:
+    // Largest surface the kit makes, in pixels; keeps every size product well inside 32 bits.
+    static constexpr std::int64_t MAX_PIXELS = 16 * 1024 * 1024;
+
+  private:
     std::int32_t width_;
     std::int32_t height_;
     bool holds_alpha_;
+    bool locked_ = false;
     std::uint16_t* pixels_;
 };
 
-// Surfaces are always zero-filled at creation. Null when w or h is not positive or memory is
-// short.
+// Surfaces are always zero-filled at creation, whatever the flags say, so that pixels a blit
+// never reaches are the same on every run. Null when w or h is not positive, the surface would
+// exceed Surface::MAX_PIXELS, or memory is short.
 Surface* surface_create(GraphicsCore* core, std::uint32_t flags, std::int32_t width,
                         std::int32_t height);
 // Decodes an image (PNG or BMP) found in the archive by path.
@@ -70,8 +77,9 @@ Result surface_create_from_archive(GraphicsCore* core, std::uint32_t flags, Arch
 
 std::int32_t surface_width(const Surface* surface);
 std::int32_t surface_height(const Surface* surface);
-// 0x00BBGGRR of the pixel; 0 outside the surface.
+// 0x00BBGGRR of the pixel (R5 << 3, G6 << 2, B5 << 3); 0 outside the surface.
 std::uint32_t surface_get_pixel(const Surface* surface, std::int32_t x, std::int32_t y);
+// Packed rows: x pitch 2 bytes, y pitch 2 * width bytes. A surface is locked once at a time.
 Result surface_lock(Surface* surface, SurfaceLock* out);
 Result surface_unlock(Surface* surface);
 

@@ -40,9 +40,12 @@ struct StartupConfig {
 void startup(const StartupConfig& config);
 void shutdown();
 
+// The running program's instance handle (never null).
+InstanceHandle program_instance();
+
 // Window-class icons by resource id, registered by main() before the game runs.
 struct IconImage {
-    int size;                    // width and height in pixels
+    int size;                   // width and height in pixels
     const std::uint32_t* argb;  // size * size pixels, 0xAARRGGBB, rows top to bottom
 };
 void register_icon(std::uint32_t resource_id, const IconImage* images, int count);

@@ -1,0 +1,63 @@
+// Rectangle checks shared by every blit: a blit draws only when it lies wholly inside.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/surface.h"
+
+namespace kit {
+
+// A checked rectangle: origin and size, all inside its surface.
+struct BlitArea {
+    std::int32_t left, top, width, height;
+};
+
+// The rect (or the whole surface for a null rect) when it is non-empty and wholly inside the
+// surface; false for a null or empty surface, a reversed rect, or one that sticks out.
+bool area_of(const Surface* surface, const Rect* rect, BlitArea* out);
+
+// True when [x, x + width) x [y, y + height) lies wholly inside the surface. Computed in 64 bits
+// so no position can wrap around into range.
+bool area_inside(const Surface* surface, std::int64_t x, std::int64_t y, std::int64_t width,
+                 std::int64_t height);
+
+// A copy of an area's pixels, used when a blit reads the surface it writes.
+class AreaCopy {
+  public:
+    AreaCopy(const Surface* surface, const BlitArea& area);
+    ~AreaCopy();
+    AreaCopy(const AreaCopy&) = delete;
+    AreaCopy& operator=(const AreaCopy&) = delete;
+    bool valid() const { return pixels_ != nullptr; }
+    // The pixel at (x, y) of the area, counted from its top-left corner.
+    std::uint16_t at(std::int32_t x, std::int32_t y) const { return pixels_[y * width_ + x]; }
+
+  private:
+    std::int32_t width_;
+    std::uint16_t* pixels_;
+};
+
+// Reads the pixels of a source area, from the surface itself or from a copy of it.
+class AreaReader {
+  public:
+    AreaReader(const Surface* surface, const BlitArea& area, bool needs_copy);
+    bool valid() const { return !needs_copy_ || (copy_ != nullptr && copy_->valid()); }
+    // Pixel (x, y) of the area, counted from its top-left corner.
+    std::uint16_t at(std::int32_t x, std::int32_t y) const {
+        if (needs_copy_) {
+            return copy_->at(x, y);
+        }
+        return surface_->pixels()[(area_.top + y) * surface_->width() + area_.left + x];
+    }
+    ~AreaReader();
+    AreaReader(const AreaReader&) = delete;
+    AreaReader& operator=(const AreaReader&) = delete;
+
+  private:
+    const Surface* surface_;
+    BlitArea area_;
+    bool needs_copy_;
+    AreaCopy* copy_;
+};
+
+}  // namespace kit

@@ -1,0 +1,102 @@
+#include "kit/surface.h"
+
+#include <cstring>
+#include <new>
+
+#include "kit/blit_area.h"
+
+namespace kit {
+
+Surface::Surface(std::int32_t width, std::int32_t height, bool holds_alpha)
+    : width_(width), height_(height), holds_alpha_(holds_alpha), pixels_(nullptr) {
+    const std::int64_t count = static_cast<std::int64_t>(width) * height;
+    if (width <= 0 || height <= 0 || count > MAX_PIXELS) {
+        width_ = 0;
+        height_ = 0;
+        return;
+    }
+    // Value-initialised: every surface starts black and clear.
+    pixels_ = new (std::nothrow) std::uint16_t[static_cast<std::size_t>(count)]();
+    if (pixels_ == nullptr) {
+        width_ = 0;
+        height_ = 0;
+    }
+}
+
+Surface::~Surface() {
+    delete[] pixels_;
+}
+
+Surface* surface_create(GraphicsCore* /*core*/, std::uint32_t flags, std::int32_t width,
+                        std::int32_t height) {
+    Surface* surface = new (std::nothrow) Surface(width, height, (flags & SURFACE_ALPHA) != 0);
+    if (surface != nullptr && !surface->valid()) {
+        delete surface;
+        return nullptr;
+    }
+    return surface;
+}
+
+std::int32_t surface_width(const Surface* surface) {
+    return surface != nullptr ? surface->width() : 0;
+}
+
+std::int32_t surface_height(const Surface* surface) {
+    return surface != nullptr ? surface->height() : 0;
+}
+
+std::uint32_t surface_get_pixel(const Surface* surface, std::int32_t x, std::int32_t y) {
+    if (!area_inside(surface, x, y, 1, 1)) {
+        return 0;
+    }
+    const std::uint32_t pixel = surface->pixels()[y * surface->width() + x];
+    const std::uint32_t red = (pixel >> 11) & 0x1F;
+    const std::uint32_t green = (pixel >> 5) & 0x3F;
+    const std::uint32_t blue = pixel & 0x1F;
+    return (red << 3) | ((green << 2) << 8) | ((blue << 3) << 16);
+}
+
+Result surface_lock(Surface* surface, SurfaceLock* out) {
+    if (surface == nullptr || !surface->valid() || out == nullptr) {
+        return E_INVALIDARG;
+    }
+    if (surface->locked()) {
+        return E_FAIL;
+    }
+    surface->set_locked(true);
+    out->width = surface->width();
+    out->height = surface->height();
+    out->x_pitch = 2;
+    out->y_pitch = 2 * surface->width();
+    out->pixels = reinterpret_cast<std::uint8_t*>(surface->pixels());
+    return S_OK;
+}
+
+Result surface_unlock(Surface* surface) {
+    if (surface == nullptr || !surface->locked()) {
+        return E_FAIL;
+    }
+    surface->set_locked(false);
+    return S_OK;
+}
+
+Result surface_blit_unscaled(Surface* dest, std::int32_t x, std::int32_t y, Surface* source,
+                             const Rect* source_rect) {
+    BlitArea from;
+    if (!area_of(source, source_rect, &from) || !area_inside(dest, x, y, from.width, from.height)) {
+        return BLIT_OUTSIDE;
+    }
+    const std::size_t row_bytes = static_cast<std::size_t>(from.width) * 2;
+    // Rows are moved in the order that never overwrites a row still to be read, so a surface
+    // can scroll onto itself.
+    const bool upwards = source == dest && y > from.top;
+    for (std::int32_t i = 0; i < from.height; ++i) {
+        const std::int32_t row = upwards ? from.height - 1 - i : i;
+        const std::uint16_t* in = source->pixels() + (from.top + row) * source->width() + from.left;
+        std::uint16_t* to = dest->pixels() + (y + row) * dest->width() + x;
+        std::memmove(to, in, row_bytes);
+    }
+    return S_OK;
+}
+
+}  // namespace kit
