@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "kit/surface.h"
+
+namespace {
+
+using kit::Rect;
+using kit::Surface;
+
+std::unique_ptr<Surface> make(std::int32_t w, std::int32_t h) {
+    return std::unique_ptr<Surface>(kit::surface_create(nullptr, 1, w, h));
+}
+
+std::unique_ptr<Surface> filled(std::int32_t w, std::int32_t h, std::uint16_t pixel) {
+    auto surface = make(w, h);
+    for (std::int32_t i = 0; i < w * h; ++i) {
+        surface->pixels()[i] = pixel;
+    }
+    return surface;
+}
+
+// A mask pixel with the given 6-bit green and the other channels as told.
+constexpr std::uint16_t green(std::uint16_t g, std::uint16_t rest = 0) {
+    return static_cast<std::uint16_t>((g << 5) | rest);
+}
+
+struct AlphaCase {
+    const char* name;
+    std::uint16_t mask;
+    bool use_opacity;
+    std::uint32_t opacity;
+    std::uint16_t source;
+    std::uint16_t dest;
+    std::uint16_t expected;
+};
+
+// White 0xFFFF over black, and black over white, by how far each pixel moves.
+const AlphaCase ALPHA_CASES[] = {
+    {"mask 0 leaves the destination", 0x0000, false, 0, 0xFFFF, 0x1234, 0x1234},
+    {"red and blue of the mask are not read", 0xF81F, false, 0, 0xFFFF, 0x0000, 0x0000},
+    {"green 63 copies", green(63), false, 0, 0xABCD, 0x1234, 0xABCD},
+    {"green 61 (244) copies", green(61), false, 0, 0xABCD, 0x1234, 0xABCD},
+    {"green 60 (240) blends 30/32", green(60), false, 0, 0xFFFF, 0x0000, 0xEF7D},
+    {"green 60 toward black", green(60), false, 0, 0x0000, 0xFFFF, 0x0861},
+    {"green 32 (128) blends 16/32", green(32), false, 0, 0xFFFF, 0x0000, 0x7BEF},
+    {"green 2 (8) blends 1/32", green(2), false, 0, 0xFFFF, 0x0000, 0x0020},
+    {"green 2 (8) toward black", green(2), false, 0, 0x0000, 0xFFFF, 0xF7BE},
+    {"green 4 (16) blends 2/32", green(4), false, 0, 0xFFFF, 0x0000, 0x0861},
+    {"red channel moves alone", green(32), false, 0, 0xF800, 0x0000, 0x7800},
+    {"opacity 256 keeps alpha", green(63), true, 256, 0xABCD, 0x1234, 0xABCD},
+    {"opacity 255 still copies at 252", green(63), true, 255, 0xABCD, 0x1234, 0xABCD},
+    {"opacity 255 turns 244 into a blend", green(61), true, 255, 0xFFFF, 0x0000, 0xEF7D},
+    {"opacity 128 halves 252 to 126", green(63), true, 128, 0xFFFF, 0x0000, 0x73AE},
+    {"opacity 0 draws nothing", green(63), true, 0, 0xFFFF, 0x1234, 0x1234},
+    {"opacity without its flag is ignored", green(63), false, 0, 0xABCD, 0x1234, 0xABCD},
+};
+
+TEST(AlphaBlit, MovesEachPixelByTheMasksGreen) {
+    for (const AlphaCase& c : ALPHA_CASES) {
+        auto source = filled(2, 2, c.source);
+        auto mask = filled(2, 2, c.mask);
+        auto dest = filled(2, 2, c.dest);
+        kit::BlitEffects effects = {};
+        effects.words[0] = c.opacity;
+        const std::uint32_t flags = c.use_opacity ? kit::BLIT_ALPHA_OPACITY : 0;
+        ASSERT_EQ(kit::surface_blit_alpha(dest.get(), 0, 0, source.get(), nullptr, mask.get(),
+                                          nullptr, flags, &effects),
+                  kit::S_OK)
+            << c.name;
+        EXPECT_EQ(dest->pixels()[3], c.expected)
+            << c.name << std::hex << " got 0x" << dest->pixels()[3];
+    }
+}
+
+TEST(AlphaBlit, ReadsTheMaskAtItsOwnRect) {
+    auto source = make(3, 1);
+    source->pixels()[0] = 0x1111;
+    source->pixels()[1] = 0x2222;
+    source->pixels()[2] = 0x3333;
+    auto mask = make(4, 2);
+    mask->pixels()[4 + 1] = green(63);  // row 1: transparent, opaque, transparent, opaque
+    mask->pixels()[4 + 3] = green(63);
+    auto dest = make(5, 1);
+    const Rect source_rect = {0, 0, 3, 1};
+    const Rect mask_rect = {1, 1, 4, 2};
+    ASSERT_EQ(kit::surface_blit_alpha(dest.get(), 2, 0, source.get(), &source_rect, mask.get(),
+                                      &mask_rect, 0, nullptr),
+              kit::S_OK);
+    const std::uint16_t expected[5] = {0, 0, 0x1111, 0, 0x3333};
+    for (int x = 0; x < 5; ++x) {
+        EXPECT_EQ(dest->pixels()[x], expected[x]) << x;
+    }
+}
+
+TEST(AlphaBlit, RefusesWhatDoesNotFit) {
+    auto source = filled(3, 3, 0xFFFF);
+    auto mask = filled(3, 3, green(63));
+    auto small_mask = filled(2, 3, green(63));
+    auto dest = make(4, 4);
+    const Rect past_mask = {1, 0, 4, 3};
+    struct Case {
+        const char* name;
+        std::int32_t x, y;
+        Surface* mask;
+        const Rect* mask_rect;
+    };
+    const Case cases[] = {
+        {"sticks out right", 2, 0, mask.get(), nullptr},
+        {"sticks out below", 0, 2, mask.get(), nullptr},
+        {"starts left of the screen", -1, 0, mask.get(), nullptr},
+        {"mask smaller than the source", 0, 0, small_mask.get(), nullptr},
+        {"mask rect outside the mask", 0, 0, mask.get(), &past_mask},
+        {"no mask", 0, 0, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(kit::surface_blit_alpha(dest.get(), c.x, c.y, source.get(), nullptr, c.mask,
+                                          c.mask_rect, 0, nullptr),
+                  kit::BLIT_OUTSIDE)
+            << c.name;
+    }
+    for (std::int32_t i = 0; i < 16; ++i) {
+        ASSERT_EQ(dest->pixels()[i], 0) << "a refused blit drew at " << i;
+    }
+}
+
+TEST(AlphaBlit, ASurfaceBlendedOntoItselfReadsItsOldPixels) {
+    auto surface = make(3, 1);
+    surface->pixels()[0] = 0xFFFF;
+    auto mask = filled(2, 1, green(63));
+    const Rect rect = {0, 0, 2, 1};
+    ASSERT_EQ(kit::surface_blit_alpha(surface.get(), 1, 0, surface.get(), &rect, mask.get(),
+                                      nullptr, 0, nullptr),
+              kit::S_OK);
+    EXPECT_EQ(surface->pixels()[1], 0xFFFF);
+    EXPECT_EQ(surface->pixels()[2], 0x0000) << "read the pixel the blit had just written";
+}
+
+}  // namespace
