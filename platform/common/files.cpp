@@ -1,0 +1,274 @@
+// Files over POSIX descriptors; paths arrive in the handheld's form and are mapped by the backend.
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "platform/common/file_backend.h"
+
+namespace plat {
+
+struct File {
+    int fd;
+};
+
+namespace {
+
+// One read or write call never asks for more, so its count always fits its result.
+constexpr std::size_t CHUNK_BYTES = std::size_t{1} << 30;
+
+bool write_all(int fd, const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, std::min(size, CHUNK_BYTES));
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+std::int64_t read_all(int fd, void* buffer, std::size_t size) {
+    auto* bytes = static_cast<std::uint8_t*>(buffer);
+    std::size_t total = 0;
+    while (total < size) {
+        const ssize_t got = ::read(fd, bytes + total, std::min(size - total, CHUNK_BYTES));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return -1;
+        }
+        if (got == 0) {
+            break;
+        }
+        total += static_cast<std::size_t>(got);
+    }
+    return static_cast<std::int64_t>(total);
+}
+
+// Only regular files: a folder, a pipe or a device is no file of ours.
+bool is_regular(int fd) {
+    struct stat info;
+    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The handheld's share modes: a lock held elsewhere refuses the open. Where the file system
+// keeps no locks, the file is opened without one rather than not at all.
+bool share(int fd, FileOpen mode) {
+    const int kind = mode == FileOpen::ReadExisting ? LOCK_SH : LOCK_EX;
+    return ::flock(fd, kind | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+}
+
+// Opened without blocking, so that a pipe in the file's place cannot hang us, then switched
+// back to blocking.
+int open_regular(const char* path, FileOpen mode) {
+    const int access = mode == FileOpen::ReadExisting ? O_RDONLY : (O_RDWR | O_CREAT);
+    const int fd = ::open(path, access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (!is_regular(fd) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+        !share(fd, mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool map_for_open(const char16_t* path, char* out) {
+    return path != nullptr && detail::backend_map_path(path, out, detail::MAX_LINUX_PATH_BYTES) &&
+           !detail::backend_refuses_open(path);
+}
+
+// The new file takes the old one's permissions, so a replace changes only the contents.
+bool keep_mode(const char* target, int fd) {
+    struct stat info;
+    return ::stat(target, &info) != 0 || ::fchmod(fd, info.st_mode & 07777) == 0;
+}
+
+// The rename reaches the disk only with its folder. Some file systems cannot sync a folder;
+// there the rename is as safe as they make it.
+bool sync_folder(const char* target) {
+    char folder[detail::MAX_LINUX_PATH_BYTES];
+    const char* slash = std::strrchr(target, '/');
+    const std::size_t length = slash == target ? 1 : static_cast<std::size_t>(slash - target);
+    std::memcpy(folder, target, length);
+    folder[length] = 0;
+    const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return synced;
+}
+
+// Writes the new contents beside the target and renames them over it. A cut stops at its stage
+// and leaves the disk as a power failure there would: no clean-up, and a failed result.
+bool replace_file(const char* target, const char* temp, const void* data, std::size_t size,
+                  const detail::ReplaceCut& cut) {
+    using detail::ReplaceStage;
+    if (cut.stage == ReplaceStage::Create) {
+        return false;
+    }
+    ::unlink(temp);  // left by a save that never finished
+    const int fd = ::open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    const bool cut_in_write = cut.stage == ReplaceStage::Write;
+    const bool written = write_all(fd, data, cut_in_write ? std::min(cut.bytes, size) : size);
+    if (cut_in_write || cut.stage == ReplaceStage::Sync) {
+        ::close(fd);
+        return false;
+    }
+    const bool synced = written && keep_mode(target, fd) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (cut.stage == ReplaceStage::Rename) {
+        return false;
+    }
+    if (!synced || !closed || ::rename(temp, target) != 0) {
+        ::unlink(temp);
+        return false;
+    }
+    return cut.stage != ReplaceStage::SyncFolder && sync_folder(target);
+}
+
+// path followed by ".tmp", in the handheld's form.
+bool temp_name_of(const char16_t* path, char16_t* out) {
+    static const char16_t suffix[] = u".tmp";
+    std::size_t length = 0;
+    while (path[length] != 0) {
+        ++length;
+    }
+    if (length + sizeof suffix / sizeof suffix[0] > MAX_PATH_CHARS) {
+        return false;
+    }
+    std::copy(path, path + length, out);
+    std::copy(suffix, suffix + sizeof suffix / sizeof suffix[0], out + length);
+    return true;
+}
+
+ReadWholeResult read_whole(File* file, std::uint8_t** out_data, std::size_t* out_size) {
+    const std::int64_t size = file_size(file);
+    if (size < 0) {
+        return ReadWholeResult::ReadError;
+    }
+    if (size == 0) {
+        return ReadWholeResult::Empty;
+    }
+    if (static_cast<std::uint64_t>(size) > std::numeric_limits<std::size_t>::max()) {
+        return ReadWholeResult::OutOfMemory;
+    }
+    const auto count = static_cast<std::size_t>(size);
+    auto* data = new (std::nothrow) std::uint8_t[count];
+    if (data == nullptr) {
+        return ReadWholeResult::OutOfMemory;
+    }
+    if (file_read(file, data, count) != size) {
+        delete[] data;
+        return ReadWholeResult::ReadError;
+    }
+    *out_data = data;
+    *out_size = count;
+    return ReadWholeResult::Ok;
+}
+
+}  // namespace
+
+File* file_open(const char16_t* path, FileOpen mode) {
+    char linux_path[detail::MAX_LINUX_PATH_BYTES];
+    if (!map_for_open(path, linux_path)) {
+        return nullptr;
+    }
+    const int fd = open_regular(linux_path, mode);
+    if (fd < 0) {
+        return nullptr;
+    }
+    File* file = new (std::nothrow) File{fd};
+    if (file == nullptr) {
+        ::close(fd);
+    }
+    return file;
+}
+
+void file_close(File* file) {
+    if (file != nullptr) {
+        ::close(file->fd);  // also gives back the share lock
+        delete file;
+    }
+}
+
+std::int64_t file_read(File* file, void* buffer, std::size_t size) {
+    return file == nullptr ? -1 : read_all(file->fd, buffer, size);
+}
+
+bool file_write(File* file, const void* data, std::size_t size) {
+    return file != nullptr && write_all(file->fd, data, size);
+}
+
+std::int64_t file_seek(File* file, std::int64_t offset, SeekFrom from) {
+    if (file == nullptr) {
+        return -1;
+    }
+    const int whence = from == SeekFrom::Start     ? SEEK_SET
+                       : from == SeekFrom::Current ? SEEK_CUR
+                                                   : SEEK_END;
+    return ::lseek(file->fd, static_cast<off_t>(offset), whence);
+}
+
+std::int64_t file_size(File* file) {
+    struct stat info;
+    if (file == nullptr || ::fstat(file->fd, &info) != 0) {
+        return -1;
+    }
+    return info.st_size;
+}
+
+bool file_exists(const char16_t* path) {
+    char linux_path[detail::MAX_LINUX_PATH_BYTES];
+    struct stat info;
+    return path != nullptr &&
+           detail::backend_map_path(path, linux_path, detail::MAX_LINUX_PATH_BYTES) &&
+           ::stat(linux_path, &info) == 0;
+}
+
+bool file_replace(const char16_t* path, const void* data, std::size_t size) {
+    char16_t temp_name[MAX_PATH_CHARS];
+    char target[detail::MAX_LINUX_PATH_BYTES];
+    char temp[detail::MAX_LINUX_PATH_BYTES];
+    if (path == nullptr || !temp_name_of(path, temp_name) || !map_for_open(path, target) ||
+        !map_for_open(temp_name, temp)) {
+        return false;
+    }
+    return replace_file(target, temp, data, size, detail::backend_take_replace_cut());
+}
+
+ReadWholeResult file_read_whole(const char16_t* path, std::uint8_t** out_data,
+                                std::size_t* out_size) {
+    File* file = file_open(path, FileOpen::ReadExisting);
+    if (file == nullptr) {
+        return ReadWholeResult::NotFound;
+    }
+    const ReadWholeResult result = read_whole(file, out_data, out_size);
+    file_close(file);
+    return result;
+}
+
+}  // namespace plat

@@ -1,0 +1,111 @@
+// Options, best scores, saved games and flags, kept between runs in korvanes.cfg.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/files.h"
+
+namespace shell {
+
+struct GameOptions {
+    std::int32_t sound_level;   // 0 to 5
+    std::int32_t music_level;   // 0 to 5
+    std::int32_t tap_mode;      // 1 to 3
+    std::int32_t detail_level;  // 1 to 3
+};
+
+struct GameProgress {
+    std::int32_t level;
+    std::int32_t score;
+    std::int32_t level_target;
+    std::int32_t level_progress;
+    std::int32_t time_capacity;
+    std::int32_t time_left;
+};
+
+struct SavedCell {
+    std::int32_t kind;
+    std::int32_t bomb;
+};
+
+// Cells in the order x + 8y. All 128 cell values zero: no saved game.
+struct SavedGame {
+    SavedCell saved_cells[64];
+    GameProgress progress;
+};
+
+constexpr std::size_t RESERVED_BLOCK_SIZE = 255;
+constexpr std::size_t SAVED_GAME_SIZE = 536;
+constexpr std::size_t SETTINGS_FILE_SIZE = 2451;
+constexpr std::int32_t MODE_COUNT = 4;
+
+// Where each part of the file begins. Nothing after the 255-byte block is aligned.
+constexpr std::size_t OPTIONS_OFFSET = 255;
+constexpr std::size_t BEST_SCORES_OFFSET = 271;
+constexpr std::size_t SAVED_GAMES_OFFSET = 287;
+constexpr std::size_t HELP_SHOWN_OFFSET = 2431;
+constexpr std::size_t RESUME_MODE_OFFSET = 2447;
+constexpr std::size_t SAVED_PROGRESS_OFFSET = 512;  // within a saved game
+
+// Modes are 1 to 4; an operation given any other mode reads as its table says and changes
+// nothing. x and y are 0 to 7 and are not tested.
+class SettingsStore {
+  public:
+    SettingsStore();
+    virtual ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    void set_defaults();
+    // 0, or 1 when a read failed; *existed tells whether the file was there.
+    std::int32_t load_from_file(const char16_t* name, std::int32_t* existed);
+    // 0, or 1 when the file could not be written; the old file then stays as it was.
+    std::int32_t save_to_file(const char16_t* name);
+    // The file beside the program, opened for reading and writing by us alone and created
+    // when missing. Null when it cannot be opened, and also when the program's path names no
+    // folder or the full path does not fit; *existed is then left as it was.
+    plat::File* open_settings_file(const char16_t* name, std::int32_t* existed);
+
+    void get_options(std::int32_t* sound_level, std::int32_t* music_level, std::int32_t* tap_mode,
+                     std::int32_t* detail_level) const;
+    void put_options(std::int32_t sound_level, std::int32_t music_level, std::int32_t tap_mode,
+                     std::int32_t detail_level);
+    std::int32_t get_best_score(std::int32_t mode) const;
+    void put_best_score(std::int32_t mode, std::int32_t score);
+    std::int32_t get_saved_kind(std::int32_t mode, std::int32_t x, std::int32_t y) const;
+    std::int32_t get_saved_bomb(std::int32_t mode, std::int32_t x, std::int32_t y) const;
+    void put_saved_cell(std::int32_t mode, std::int32_t x, std::int32_t y, std::int32_t kind,
+                        std::int32_t bomb);
+    void get_saved_progress(std::int32_t mode, std::int32_t* level, std::int32_t* score,
+                            std::int32_t* level_target, std::int32_t* level_progress,
+                            std::int32_t* time_capacity, std::int32_t* time_left) const;
+    void put_saved_progress(std::int32_t mode, std::int32_t level, std::int32_t score,
+                            std::int32_t level_target, std::int32_t level_progress,
+                            std::int32_t time_capacity, std::int32_t time_left);
+    std::int32_t get_help_shown(std::int32_t mode) const;
+    void put_help_shown(std::int32_t mode);
+    std::int32_t get_resume_mode() const;
+    void put_resume_mode(std::int32_t mode);
+    void clear_saved_game(std::int32_t mode);
+    std::int32_t any_saved_cell(std::int32_t mode) const;
+
+  private:
+    // The whole file image, written and read byte by byte in little-endian order.
+    void encode(std::uint8_t* image) const;
+    void decode(const std::uint8_t* image);
+    std::int32_t read_fields();
+    // A save's new image, holding the old file's bytes after SETTINGS_FILE_SIZE; false when
+    // they cannot be read, so that a save never drops them.
+    bool image_with_tail(std::uint8_t** image, std::size_t* tail_size);
+
+    plat::File* file_handle_ = nullptr;
+    std::uint8_t reserved_block_[RESERVED_BLOCK_SIZE];
+    GameOptions options_;
+    std::int32_t best_scores_[MODE_COUNT];
+    SavedGame saved_games_[MODE_COUNT];
+    std::int32_t help_shown_[MODE_COUNT];
+    std::int32_t resume_mode_;
+};
+
+}  // namespace shell

@@ -1,0 +1,189 @@
+// The platform's files: paths in the handheld's form, share modes, whole replaces.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "platform/common/file_backend.h"
+#include "platform/files.h"
+#include "platform/test/test_files.h"
+#include "tests/settings/settings_helpers.h"
+
+namespace korv_test {
+namespace {
+
+using plat::FileOpen;
+
+TEST(HandheldPaths, TurnIntoLinuxPathsAndBack) {
+    struct Case {
+        const char16_t* handheld;
+        const char* linux_path;  // null: refused
+    };
+    const Case cases[] = {
+        {u"\\Program Files\\Korvanes\\gfx.dat", "/Program Files/Korvanes/gfx.dat"},
+        {u"\\sp\u00e9l\\\u00fcber",
+         "/sp\xc3\xa9l/\xc3\xbc"
+         "ber"},
+        {u"\\g\U0001F48E", "/g\xf0\x9f\x92\x8e"},  // a pair of surrogates
+        {u"relative\\name", nullptr},              // the handheld has no current folder
+        {u"C:\\name", nullptr},
+        {u"\\lone\xD800", nullptr},
+    };
+    for (const Case& c : cases) {
+        char out[64];
+        const bool mapped = plat::detail::linux_path_of(c.handheld, out, sizeof out);
+        ASSERT_EQ(mapped, c.linux_path != nullptr) << (c.linux_path ? c.linux_path : "refused");
+        if (mapped) {
+            EXPECT_STREQ(out, c.linux_path);
+            char16_t back[64];
+            ASSERT_TRUE(plat::detail::handheld_path_of(out, back, 64));
+            EXPECT_EQ(std::u16string(back), std::u16string(c.handheld));
+        }
+    }
+}
+
+TEST(HandheldPaths, LinuxPathsTheHandheldFormCannotHoldAreRefused) {
+    const char* refused[] = {
+        "/home/me/back\\slash/Korvanes",  // reads back as two components
+        "relative/Korvanes",
+        "/bad/\xc3",          // cut sequence
+        "/bad/\xc0\xaf",      // overlong slash
+        "/bad/\xed\xa0\x80",  // a surrogate written as UTF-8
+    };
+    for (const char* path : refused) {
+        char16_t out[64];
+        EXPECT_FALSE(plat::detail::handheld_path_of(path, out, 64)) << path;
+    }
+}
+
+TEST(HandheldPaths, LongPathsFitUpToTheLimit) {
+    std::u16string path = u"\\" + std::u16string(plat::MAX_PATH_CHARS - 2, u'a');
+    char out[plat::detail::MAX_LINUX_PATH_BYTES];
+    EXPECT_TRUE(plat::detail::linux_path_of(path.c_str(), out, sizeof out));
+    char16_t back[plat::MAX_PATH_CHARS];
+    EXPECT_TRUE(plat::detail::handheld_path_of(out, back, plat::MAX_PATH_CHARS));
+    path += u'a';
+    ASSERT_TRUE(plat::detail::linux_path_of(path.c_str(), out, sizeof out));
+    EXPECT_FALSE(plat::detail::handheld_path_of(out, back, plat::MAX_PATH_CHARS));
+}
+
+TEST(ModulePath, IsTheTestProgramInTheHandheldForm) {
+    plat::test::reset_files();
+    char16_t path[plat::MAX_PATH_CHARS];
+    ASSERT_TRUE(plat::module_file_name(path, plat::MAX_PATH_CHARS));
+    EXPECT_EQ(path[0], u'\\');
+    EXPECT_EQ(std::u16string(path).find(u'/'), std::u16string::npos);
+    EXPECT_TRUE(plat::file_exists(path));
+    char16_t small[4];
+    EXPECT_FALSE(plat::module_file_name(small, 4));
+}
+
+using Files = ProgramFolder;
+
+constexpr char16_t IN_FOLDER[] = u"\\Program Files\\Korvanes\\data.bin";
+
+TEST_F(Files, ChosenModulePathOpensInsideTheRealFolder) {
+    char16_t path[plat::MAX_PATH_CHARS];
+    ASSERT_TRUE(plat::module_file_name(path, plat::MAX_PATH_CHARS));
+    EXPECT_EQ(std::u16string(path), u"\\Program Files\\Korvanes\\Korvanes");
+    write_file(path_of("data.bin"), {1, 2, 3});
+    EXPECT_TRUE(plat::file_exists(IN_FOLDER));
+    std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    ASSERT_EQ(plat::file_read_whole(IN_FOLDER, &data, &size), plat::ReadWholeResult::Ok);
+    EXPECT_EQ(Bytes(data, data + size), (Bytes{1, 2, 3}));
+    delete[] data;
+}
+
+TEST_F(Files, ReadWholeTellsMissingAndEmptyFiles) {
+    std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    EXPECT_EQ(plat::file_read_whole(IN_FOLDER, &data, &size), plat::ReadWholeResult::NotFound);
+    write_file(path_of("data.bin"), {});
+    EXPECT_EQ(plat::file_read_whole(IN_FOLDER, &data, &size), plat::ReadWholeResult::Empty);
+    EXPECT_EQ(data, nullptr);
+}
+
+TEST_F(Files, ShareModesRefuseWhatTheHolderForbids) {
+    write_file(path_of("data.bin"), {9});
+    plat::File* reader = plat::file_open(IN_FOLDER, FileOpen::ReadExisting);
+    ASSERT_NE(reader, nullptr);
+    plat::File* second_reader = plat::file_open(IN_FOLDER, FileOpen::ReadExisting);
+    EXPECT_NE(second_reader, nullptr);
+    EXPECT_EQ(plat::file_open(IN_FOLDER, FileOpen::ReadWriteExclusive), nullptr);
+    plat::file_close(reader);
+    plat::file_close(second_reader);
+
+    plat::File* owner = plat::file_open(IN_FOLDER, FileOpen::ReadWriteExclusive);
+    ASSERT_NE(owner, nullptr);
+    EXPECT_EQ(plat::file_open(IN_FOLDER, FileOpen::ReadExisting), nullptr);
+    EXPECT_EQ(plat::file_open(IN_FOLDER, FileOpen::ReadWriteExclusive), nullptr);
+    plat::file_close(owner);
+    owner = plat::file_open(IN_FOLDER, FileOpen::ReadWriteExclusive);
+    EXPECT_NE(owner, nullptr);  // closing gave the file back
+    plat::file_close(owner);
+}
+
+TEST_F(Files, OnlyRegularFilesOpen) {
+    std::filesystem::create_directory(path_of("folder"));
+    ASSERT_EQ(mkfifo(path_of("pipe").c_str(), 0644), 0);
+    for (const char16_t* path :
+         {u"\\Program Files\\Korvanes\\folder", u"\\Program Files\\Korvanes\\pipe"}) {
+        EXPECT_EQ(plat::file_open(path, FileOpen::ReadExisting), nullptr);
+        EXPECT_EQ(plat::file_open(path, FileOpen::ReadWriteExclusive), nullptr);
+    }
+}
+
+TEST_F(Files, ReadsStopAtTheEndAndSeeksMove) {
+    write_file(path_of("data.bin"), {10, 11, 12, 13, 14});
+    plat::File* file = plat::file_open(IN_FOLDER, FileOpen::ReadWriteExclusive);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(plat::file_size(file), 5);
+    std::uint8_t buffer[8] = {};
+    EXPECT_EQ(plat::file_seek(file, 3, plat::SeekFrom::Start), 3);
+    EXPECT_EQ(plat::file_read(file, buffer, 8), 2);
+    EXPECT_EQ(buffer[0], 13);
+    EXPECT_EQ(plat::file_read(file, buffer, 8), 0);
+    EXPECT_EQ(plat::file_seek(file, -10, plat::SeekFrom::Current), -1);
+    EXPECT_EQ(plat::file_seek(file, -1, plat::SeekFrom::End), 4);
+    EXPECT_TRUE(plat::file_write(file, "\x63", 1));
+    plat::file_close(file);
+    EXPECT_EQ(read_file(path_of("data.bin")), (Bytes{10, 11, 12, 13, 0x63}));
+}
+
+TEST_F(Files, RefusedNameCannotBeOpenedButStillExists) {
+    write_file(path_of("data.bin"), {1});
+    plat::test::refuse_open(u"data.bin");
+    EXPECT_TRUE(plat::file_exists(IN_FOLDER));
+    EXPECT_EQ(plat::file_open(IN_FOLDER, FileOpen::ReadExisting), nullptr);
+    EXPECT_FALSE(plat::file_replace(IN_FOLDER, "x", 1));
+    plat::test::refuse_open(nullptr);
+    plat::File* file = plat::file_open(IN_FOLDER, FileOpen::ReadExisting);
+    EXPECT_NE(file, nullptr);
+    plat::file_close(file);
+}
+
+TEST_F(Files, ReplaceWritesTheWholeFileKeepingItsPermissions) {
+    write_file(path_of("data.bin"), Bytes(5000, 0xEE));
+    ASSERT_EQ(chmod(path_of("data.bin").c_str(), 0600), 0);
+    write_file(path_of("data.bin.tmp"), {7, 7});  // left by a replace that never finished
+    ASSERT_TRUE(plat::file_replace(IN_FOLDER, "new", 3));
+    EXPECT_EQ(read_file(path_of("data.bin")), (Bytes{'n', 'e', 'w'}));
+    EXPECT_FALSE(exists(path_of("data.bin.tmp")));
+    struct stat info;
+    ASSERT_EQ(stat(path_of("data.bin").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(Files, ReplaceThatCannotMakeItsNewFileLeavesTheOldOne) {
+    write_file(path_of("data.bin"), {1, 2, 3});
+    std::filesystem::create_directory(path_of("data.bin.tmp"));  // in the way, not removable
+    EXPECT_FALSE(plat::file_replace(IN_FOLDER, "new", 3));
+    EXPECT_EQ(read_file(path_of("data.bin")), (Bytes{1, 2, 3}));
+    EXPECT_FALSE(plat::file_replace(u"\\Program Files\\Korvanes\\missing folder\\x", "a", 1));
+}
+
+}  // namespace
+}  // namespace korv_test
