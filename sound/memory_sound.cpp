@@ -1,0 +1,86 @@
+#include "sound/memory_sound.h"
+
+#include <limits>
+#include <new>
+
+namespace sound {
+
+MemorySound::~MemorySound() {
+    close_stream();
+    delete[] encoded;
+}
+
+std::int32_t MemorySound::load_riff(const char16_t* name, std::int32_t offset) {
+    if (owns_samples) {
+        delete[] samples;
+    }
+    samples = nullptr;
+    sample_count = 0;
+    position = 0;
+    if (read_image(name, offset) != SOUND_OK) {
+        return SOUND_FAILED;
+    }
+    encoded = new (std::nothrow) std::uint8_t[data_size];
+    std::int32_t result = encoded == nullptr ? SOUND_NO_MEMORY : SOUND_OK;
+    if (result == SOUND_OK && plat::file_read(file, encoded, data_size) != data_size) {
+        result = SOUND_FAILED;
+    }
+    if (result == SOUND_OK &&
+        (fmt_format_tag(fmt_chunk) != WAVE_FORMAT_ADPCM || parse_adpcm_format(fmt_chunk) != 0 ||
+         fmt_bits_per_sample(fmt_chunk) != 4 || !blocks_decodable())) {
+        result = SOUND_FAILED;
+    }
+    if (result == SOUND_OK && decode_adpcm_blocks(data_size) != SOUND_OK) {
+        result = SOUND_FAILED;
+    }
+    delete[] encoded;
+    encoded = nullptr;
+    close_file();
+    if (result == SOUND_OK) {
+        owns_samples = true;
+        is_source = true;
+    }
+    return result;
+}
+
+std::int32_t MemorySound::decode_adpcm_blocks(std::uint32_t count) {
+    std::uint64_t total = std::uint64_t{count / wave_format.block_align} * samples_per_block;
+    std::int16_t* decoded = total <= std::numeric_limits<std::uint32_t>::max()
+                                ? new (std::nothrow) std::int16_t[total]
+                                : nullptr;
+    if (decoded == nullptr) {
+        return SOUND_NO_MEMORY;
+    }
+    if (owns_samples) {
+        delete[] samples;
+    }
+    samples = decoded;
+    owns_samples = true;
+    sample_count = decode_whole_blocks(encoded, count, samples);
+    position = 0;
+    return SOUND_OK;
+}
+
+std::int32_t MemorySound::refill() {
+    if (loop) {
+        position = 0;
+        return 0;
+    }
+    return 1;
+}
+
+std::int32_t MemorySound::assign_from(Sound* source) {
+    if (source == nullptr || source->sound_type() != SOUND_IN_MEMORY) {
+        return SOUND_FAILED;
+    }
+    if (owns_samples) {
+        delete[] samples;
+    }
+    sample_count = source->sample_count;
+    samples = source->samples;
+    owns_samples = false;
+    position = 0;
+    return assign_base(*source);
+}
+
+}  // namespace sound

@@ -1,0 +1,254 @@
+// The mixer's output side: opening and closing the device, the thread, and the mixing.
+#include "sound/mixer.h"
+
+#include <cstring>
+#include <new>
+
+#include "platform/clock.h"
+#include "sound/streamed_sound.h"
+
+namespace sound {
+
+namespace {
+
+constexpr std::uint32_t FIRST_WRITE_BYTES = 8;  // handed back almost at once, then filled
+constexpr std::uint32_t WAIT_STEP_MS = 5;
+constexpr std::uint32_t SETTLE_MS = 100;
+constexpr int MIXER_PRIORITY = 1;  // the highest below time-critical
+constexpr std::uint32_t NO_MIXER = 0xFFFFFFFFu;
+
+std::int32_t clamp(std::int32_t value, std::int32_t low, std::int32_t high) {
+    return value < low ? low : (value > high ? high : value);
+}
+
+}  // namespace
+
+Mixer::~Mixer() {
+    close_output();
+}
+
+bool Mixer::open_output(std::int32_t rate_index, std::uint32_t sixteen_bit,
+                        std::uint32_t /*unused*/, std::uint32_t voice_count) {
+    if (is_open_ || rate_index < 0 || rate_index > 2) {
+        return false;
+    }
+    rate_index_ = rate_index;
+    sixteen_bit_ = sixteen_bit;
+    master_volume.store(MAX_VOLUME, std::memory_order_relaxed);
+    bool ready = make_voices(voice_count) && make_buffers();
+    lock_ = ready ? new (std::nothrow) plat::Lock : nullptr;
+    thread_ =
+        lock_ != nullptr ? plat::thread_create_suspended(mixer_thread, this, &thread_id_) : nullptr;
+    if (thread_ != nullptr) {
+        stop_event_ = plat::event_create();
+        done_event_ = plat::event_create();
+    }
+    ready = stop_event_ != nullptr && done_event_ != nullptr && open_device();
+    if (ready) {
+        plat::wave_out_pause(device_);
+        headers_ = new (std::nothrow) plat::WaveHeader[OUTPUT_BUFFER_COUNT];
+        ready = headers_ != nullptr;
+    }
+    if (!ready) {
+        release_after_failure();
+        return false;
+    }
+    queue_first_buffers();
+    plat::thread_set_priority(thread_, MIXER_PRIORITY);
+    plat::sleep_ms(SETTLE_MS);
+    plat::thread_resume(thread_);
+    plat::wave_out_restart(device_);
+    is_open_ = true;
+    return true;
+}
+
+bool Mixer::make_voices(std::uint32_t count) {
+    voices_ = new (std::nothrow) Sound*[count];
+    if (voices_ == nullptr) {
+        return false;
+    }
+    voice_count_ = count;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        voices_[i] = new (std::nothrow) StreamedSound;
+    }
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (voices_[i] == nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Mixer::make_buffers() {
+    frame_bytes_ = sixteen_bit_ == 1 ? 2 : 1;
+    buffer_count_ = OUTPUT_BUFFER_COUNT;
+    std::uint32_t queue_bytes = OUTPUT_RATES[rate_index_] * frame_bytes_ * OUTPUT_QUEUE_MS;
+    buffer_bytes_ = (queue_bytes / 1000 / OUTPUT_BUFFER_COUNT + 7) & ~7u;
+    total_bytes_ = buffer_count_ * buffer_bytes_;
+    buffer_memory_ = new (std::nothrow) std::uint8_t[total_bytes_];
+    if (buffer_memory_ == nullptr) {
+        return false;
+    }
+    std::memset(buffer_memory_, frame_bytes_ == 2 ? 0x00 : 0x80, total_bytes_);
+    return true;
+}
+
+bool Mixer::open_device() {
+    std::uint16_t bits = frame_bytes_ == 2 ? 16 : 8;
+    output_format_ = plat::WaveFormat{plat::WAVE_FORMAT_PCM,
+                                      1,
+                                      OUTPUT_RATES[rate_index_],
+                                      OUTPUT_RATES[rate_index_] * (bits / 8u),
+                                      static_cast<std::uint16_t>(bits / 8),
+                                      bits,
+                                      0};
+    for (std::uint32_t index = 0; index < plat::wave_out_device_count(); ++index) {
+        if (plat::wave_out_open(&device_, index, output_format_, thread_id_,
+                                reinterpret_cast<std::uintptr_t>(this)) == plat::WAVE_OK) {
+            return true;
+        }
+    }
+    device_ = nullptr;
+    return false;
+}
+
+void Mixer::queue_first_buffers() {
+    for (std::uint32_t k = 0; k < OUTPUT_BUFFER_COUNT; ++k) {
+        plat::WaveHeader& header = headers_[k];
+        header = plat::WaveHeader{};
+        header.data = buffer_memory_ + k * buffer_bytes_;
+        header.length = FIRST_WRITE_BYTES;
+        plat::wave_out_prepare(device_, &header, sizeof header);
+        plat::wave_out_write(device_, &header, sizeof header);
+    }
+}
+
+// Undoes whatever open_output made before it failed; the thread has not run.
+void Mixer::release_after_failure() {
+    if (device_ != nullptr) {
+        plat::wave_out_close(device_);
+        device_ = nullptr;
+    }
+    delete[] headers_;
+    headers_ = nullptr;
+    plat::event_close(stop_event_);
+    plat::event_close(done_event_);
+    stop_event_ = done_event_ = nullptr;
+    plat::thread_cancel(thread_);
+    plat::thread_close(thread_);
+    thread_ = nullptr;
+    delete lock_;
+    lock_ = nullptr;
+    delete[] buffer_memory_;
+    buffer_memory_ = nullptr;
+    delete_voices();
+}
+
+void Mixer::delete_voices() {
+    for (std::uint32_t i = 0; voices_ != nullptr && i < voice_count_; ++i) {
+        delete voices_[i];
+    }
+    delete[] voices_;
+    voices_ = nullptr;
+    voice_count_ = 0;
+}
+
+void Mixer::close_output() {
+    if (!is_open_) {
+        return;
+    }
+    // The thread is stopped before anything it uses is released.
+    plat::thread_resume(thread_);
+    plat::event_set(stop_event_);
+    plat::event_wait(done_event_, plat::INFINITE_WAIT);
+    plat::sleep_ms(SETTLE_MS);
+    plat::event_close(stop_event_);
+    plat::event_close(done_event_);
+    stop_event_ = done_event_ = nullptr;
+    plat::thread_close(thread_);
+    thread_ = nullptr;
+    plat::wave_out_reset(device_);
+    for (std::uint32_t k = 0; k < OUTPUT_BUFFER_COUNT; ++k) {
+        plat::wave_out_unprepare(device_, &headers_[k], sizeof headers_[k]);
+    }
+    plat::wave_out_close(device_);
+    device_ = nullptr;
+    unload_all_slots();
+    delete[] headers_;
+    headers_ = nullptr;
+    delete[] buffer_memory_;
+    buffer_memory_ = nullptr;
+    delete_voices();
+    delete lock_;
+    lock_ = nullptr;
+    is_open_ = false;
+}
+
+std::uint32_t Mixer::mixer_thread(void* mixer) {
+    auto* self = static_cast<Mixer*>(mixer);
+    if (self == nullptr) {
+        return NO_MIXER;
+    }
+    while (plat::event_wait(self->stop_event_, WAIT_STEP_MS) != plat::WaitResult::Signalled) {
+        plat::Message message;
+        while (plat::peek_thread_message(&message)) {
+            if (message.message != plat::MM_WOM_DONE) {
+                continue;
+            }
+            auto* header = reinterpret_cast<plat::WaveHeader*>(message.lparam);
+            if (header == nullptr) {
+                break;
+            }
+            self->refill_buffer(header);
+        }
+    }
+    plat::event_set(self->done_event_);
+    return 0;
+}
+
+void Mixer::refill_buffer(plat::WaveHeader* header) {
+    current_buffer_ = header->data;
+    lock_->enter();
+    mix_buffer();
+    lock_->leave();
+    plat::wave_out_unprepare(device_, header, sizeof *header);
+    *header = plat::WaveHeader{};
+    header->length = buffer_bytes_;
+    header->data = current_buffer_;
+    plat::wave_out_prepare(device_, header, sizeof *header);
+    plat::wave_out_write(device_, header, sizeof *header);
+}
+
+void Mixer::mix_buffer() {
+    std::uint32_t count = frame_bytes_ == 2 ? buffer_bytes_ / 2 : buffer_bytes_;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::int32_t acc = 0;
+        for (std::uint32_t v = 0; v < voice_count_; ++v) {
+            Sound* voice = voices_[v];
+            if (voice->finished) {
+                continue;
+            }
+            // A refill that leaves nothing to read ends the voice as surely as one that says so.
+            if (voice->position >= voice->sample_count &&
+                (voice->refill() != 0 || voice->position >= voice->sample_count)) {
+                voice->finished = true;
+                continue;
+            }
+            std::int32_t sample = voice->samples[voice->position++];
+            std::uint32_t master = master_volume.load(std::memory_order_relaxed);
+            std::uint32_t gain = ((master < MAX_VOLUME ? master : MAX_VOLUME) *
+                                  voice->volume.load(std::memory_order_relaxed)) >>
+                                 6;
+            acc += sample * static_cast<std::int32_t>(gain);
+        }
+        if (frame_bytes_ == 2) {
+            auto value = static_cast<std::uint16_t>(clamp(acc >> 6, -32768, 32767));
+            current_buffer_[2 * i] = static_cast<std::uint8_t>(value & 0xFF);
+            current_buffer_[2 * i + 1] = static_cast<std::uint8_t>(value >> 8);
+        } else {
+            current_buffer_[i] = static_cast<std::uint8_t>(clamp(acc >> 14, -128, 127) + 128);
+        }
+    }
+}
+
+}  // namespace sound
