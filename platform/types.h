@@ -36,6 +36,7 @@ constexpr std::uint32_t MM_WOM_DONE = 0x03BD;  // wave-out buffer played
 constexpr std::uint32_t SC_CLOSE = 0xF060;
 constexpr std::uint32_t KEY_REPEAT_BIT = 1u << 30;  // lParam of WM_KEYDOWN: key was down
 
+constexpr int SW_HIDE = 0;
 constexpr int SW_SHOW = 5;
 constexpr int SW_MINIMIZE = 6;
 

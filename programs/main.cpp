@@ -5,13 +5,21 @@
 #include "platform/shell.h"
 #include "shell/entry.h"
 
+#if defined(KORV_HAS_ICON)
+#include "tools/assets/gfx/game_icon.h"
+#endif
+
 int main() {
     const layout::ScreenLayout& screen = layout::game_layout();
-    plat::startup({screen.screen_width, screen.screen_height, "Korvanes"});
-    const kit::Result result = shell::WinMain(nullptr);
+    plat::startup({screen.screen_width, screen.screen_height, KORV_PROGRAM_NAME});
+#if defined(KORV_HAS_ICON)
+    register_game_icon();
+#endif
+    const kit::Result result = shell::WinMain(plat::program_instance());
     plat::shutdown();
     if (result != 0) {
-        std::fprintf(stderr, "Korvanes ended with result 0x%08x\n",
+        // The system keeps only 8 bits of an exit status; the whole code goes to the log.
+        std::fprintf(stderr, "%s ended with result 0x%08x\n", KORV_PROGRAM_NAME,
                      static_cast<unsigned>(result));
         return 1;
     }

@@ -1,6 +1,7 @@
 // The generic full-screen handheld application: window, message loop, display, keys, pacing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "kit/graphics.h"
@@ -32,7 +33,7 @@ constexpr std::uint32_t FRAME_FLAG_RESTORED = 4;
 constexpr std::uint32_t WM_SUSPEND = plat::WM_USER + 1;
 
 class AppBase {
-public:
+  public:
     explicit AppBase(const AppConfig& config);
     virtual ~AppBase();
     AppBase(const AppBase&) = delete;
@@ -68,7 +69,7 @@ public:
     kit::Display* display() { return display_; }
     plat::WindowHandle window() const { return window_; }
 
-protected:
+  protected:
     kit::Result create_main_window();
     kit::Result close_main_window();
     kit::Result start_display();
@@ -77,6 +78,10 @@ protected:
     kit::Result idle_step();
     static plat::LResult static_window_proc(plat::WindowHandle window, std::uint32_t message,
                                             plat::WParam wparam, plat::LParam lparam);
+
+    // The application whose window_proc receives the main window's messages; null until the
+    // window's creation message arrives.
+    static AppBase* window_owner_;
 
     plat::WindowHandle window_ = nullptr;
     std::uint32_t active_ = 1;
@@ -94,6 +99,18 @@ protected:
     kit::Display* display_ = nullptr;
     kit::KeyInput* key_input_ = nullptr;
     kit::FrameTimer* frame_timer_ = nullptr;
+
+  private:
+    void start_game();
+    void message_loop();
+    kit::Result apply_mode_change();
+    void pace_frame(bool stepping);
+    kit::Result check_display_lost();
+    kit::Point mapped_point(plat::LParam lparam);
+    void on_activate(bool activated);
+    void on_key_message(bool down, std::uint32_t key, plat::LParam lparam);
+    void on_stylus_message(std::uint32_t message, const kit::Point& point);
+    void suspend();
 };
 
 // Fills class_name with title + " WndCls" (empty for a null title), cut to the capacity.

@@ -32,14 +32,13 @@ constexpr std::int32_t RESTORE_FROM_MENU = 1;
 constexpr std::int32_t RESTORE_AT_STARTUP = 2;
 
 class GameApp : public AppBase {
-public:
+  public:
     explicit GameApp(const AppConfig& config);
     ~GameApp() override;
 
     // Hooks (game_app.cpp).
     kit::Result on_display_opened(kit::Display* display, plat::InstanceHandle instance) override;
-    kit::Result on_display_restored(kit::Display* display,
-                                    plat::InstanceHandle instance) override;
+    kit::Result on_display_restored(kit::Display* display, plat::InstanceHandle instance) override;
     kit::Result step_frame(kit::Surface* back_buffer, std::uint32_t frame_flags) override;
     kit::Result on_create() override;
     kit::Result on_destroy() override;
@@ -69,8 +68,8 @@ public:
     void store_saved_progress(std::int32_t mode, const std::int32_t progress[6]);
     void store_help_shown(std::int32_t mode);
     void store_resume_mode(std::int32_t mode);
-    void fetch_options(std::int32_t* sound_level, std::int32_t* music_level,
-                       std::int32_t* tap_mode, std::int32_t* detail_level);
+    void fetch_options(std::int32_t* sound_level, std::int32_t* music_level, std::int32_t* tap_mode,
+                       std::int32_t* detail_level);
     std::int32_t fetch_best_score(std::int32_t mode);
     void fetch_saved_cell(std::int32_t mode, std::int32_t x, std::int32_t y, std::int32_t* kind,
                           std::int32_t* bomb);
@@ -95,7 +94,9 @@ public:
     SettingsStore* settings() { return settings_; }
     sound::SoundManager* sound() { return sound_; }
 
-protected:
+  protected:
+    void load_everything();
+
     ImageStore* image_store_ = nullptr;
     play::GameScreen* game_screen_ = nullptr;
     MenuScreen* menu_screen_ = nullptr;

@@ -144,7 +144,7 @@ void set_keyboard_focus(WindowHandle window) {
 }
 
 void show_window(WindowHandle window, int show_command) {
-    if (Window* found = live_local(window)) {
+    if (Window* found = live(window)) {  // also another program's, such as the taskbar
         backend::window_shown(found, show_command);
     }
 }

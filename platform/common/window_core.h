@@ -33,6 +33,7 @@ bool allow_class(const WindowClass& window_class);
 // Gives a new local window its system side; false when it cannot have one.
 bool window_created(Window* window);
 void window_destroyed(Window* window);
+// The window may be local or foreign.
 void window_shown(Window* window, int show_command);
 void window_updated(Window* window);
 void window_moved(Window* window, int x, int y, int width, int height, bool repaint);

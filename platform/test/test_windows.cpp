@@ -133,8 +133,12 @@ void pump_events() {
 void wait_events(std::uint32_t timeout_ms) {
     ++test::state().inactive_waits;
     std::uint32_t wait_ms = timeout_ms;
-    test::next_scripted_tick(timeout_ms, &wait_ms);
-    test::advance_ms(wait_ms);
+    if (test::next_scripted_tick(timeout_ms, &wait_ms)) {
+        // Wake exactly as the input's tick begins.
+        test::move_clock_to((test::now_us() / 1000 + wait_ms) * 1000);
+    } else {
+        test::advance_ms(wait_ms);
+    }
 }
 
 }  // namespace backend

@@ -1,0 +1,31 @@
+#include "shell/entry.h"
+
+#include "layout/screen_layout.h"
+#include "platform/shell.h"
+#include "platform/windows.h"
+#include "shell/game_app.h"
+
+namespace shell {
+
+kit::Result WinMain(plat::InstanceHandle instance) {
+    const layout::BuildValues& build = layout::build_values();
+    AppConfig config = {};
+    config.instance = instance;
+    config.title = u"Tolva Korvanes";
+    config.frame_rate = 23;
+    config.display_flags = build.display_flags;
+    config.icon_id = 101;
+
+    char16_t class_name[TEXT_CAPACITY];
+    make_class_name(config.title, class_name, TEXT_CAPACITY);
+    // A second start only brings the first forward, so it asks nothing of the shell.
+    if (plat::find_window(class_name, config.title) == nullptr &&
+        !plat::close_programs_until_free(build.free_memory_request)) {
+        plat::show_out_of_memory_message();
+        return kit::E_FAIL;
+    }
+    GameApp app(config);
+    return app.run();
+}
+
+}  // namespace shell

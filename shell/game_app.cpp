@@ -1,0 +1,117 @@
+#include "shell/game_app.h"
+
+#include "platform/clock.h"
+#include "platform/shell.h"
+
+namespace shell {
+namespace {
+
+constexpr std::int32_t SPLASH_MS = 3000;
+
+}  // namespace
+
+GameApp::GameApp(const AppConfig& config) : AppBase(config) {}
+
+GameApp::~GameApp() = default;
+
+kit::Result GameApp::on_display_opened(kit::Display*, plat::InstanceHandle) {
+    return kit::S_OK;
+}
+
+kit::Result GameApp::on_display_restored(kit::Display*, plat::InstanceHandle) {
+    return kit::S_OK;
+}
+
+kit::Result GameApp::on_create() {
+    plat::set_cursor(plat::CursorState::Wait);
+    // image store: created here with core(); open_archive(u"gfx.dat"), on failure request_quit()
+    // and return 0
+    // play screen: created here, then its init(image_store_, this)
+    // menu: created here with image_store_ and this
+    // settings: created here
+    // sound: created here, open_audio(1, 1), master_volume = MAX_VOLUME, music_voice_ = 0
+    // image store: "/splash.png" loaded here as LOAD_COLOUR into splash_
+    splash_start_ = plat::tick_count();
+    loaded_ = 0;
+    splash_shown_ = 0;
+    running_ = 0;
+    return kit::S_OK;
+}
+
+kit::Result GameApp::step_frame(kit::Surface* back_buffer, std::uint32_t /*frame_flags*/) {
+    if (running_ != 0) {
+        // menu: when it is_active, draw_menu(back_buffer) here instead of the play screen
+        // play screen: game_screen_->process_frame(back_buffer) here
+        return kit::S_OK;
+    }
+    if (splash_shown_ != 0 && loaded_ == 0) {
+        load_everything();
+    }
+    const auto since_start = static_cast<std::int32_t>(plat::tick_count() - splash_start_);
+    if (since_start < SPLASH_MS) {
+        plat::set_cursor(plat::CursorState::Hidden);
+        kit::surface_blit_unscaled(back_buffer, 0, 0, splash_, nullptr);
+        splash_shown_ = 1;
+        return kit::S_OK;
+    }
+    if (loaded_ != 0) {
+        running_ = 1;  // this frame draws nothing new: the last splash is shown once more
+    } else {
+        splash_shown_ = 1;
+    }
+    return kit::S_OK;
+}
+
+// The start-up loading of the second splash frame, in its order.
+void GameApp::load_everything() {
+    // play screen: load_images() here
+    // menu: load_menu_images() here
+    // settings: load_settings(), then fetch_options and apply_options, then the resume of a
+    // saved game (best score, begin_game_restore(m, RESTORE_AT_STARTUP), cells, progress,
+    // hide_menu) here
+    // sound: the five effects from "sfx.dat", set_sound_level, set_music_level, and start_music
+    // when no game is resumed, here
+    loaded_ = 1;
+}
+
+kit::Result GameApp::on_destroy() {
+    // sound: stop_music, unload_all_sounds, close_output and delete here, before anything else
+    // image store: deleted here (its surfaces and the archive with it)
+    // play screen: release() and delete here
+    // menu: deleted here
+    // settings: save_settings() and delete here
+    return kit::S_OK;
+}
+
+// Input goes to the menu while it is active, else to the play screen.
+kit::Result GameApp::on_key_down(std::uint32_t /*key*/, const kit::KeyList& /*keys*/) {
+    // menu: key_pressed(key, keys) when it is_active
+    // play screen: game_screen_->key_down(key, keys)
+    return kit::S_OK;
+}
+
+kit::Result GameApp::on_key_up(std::uint32_t /*key*/, const kit::KeyList& /*keys*/) {
+    // menu: key_released(key, keys) when it is_active
+    // play screen: game_screen_->key_up(key, keys)
+    return kit::S_OK;
+}
+
+kit::Result GameApp::on_stylus_down(std::int32_t /*x*/, std::int32_t /*y*/) {
+    // menu: stylus_pressed(x, y) when it is_active
+    // play screen: game_screen_->stylus_down(x, y)
+    return kit::S_OK;
+}
+
+kit::Result GameApp::on_stylus_up(std::int32_t /*x*/, std::int32_t /*y*/) {
+    // menu: stylus_released(x, y) when it is_active
+    // play screen: game_screen_->stylus_up(x, y)
+    return kit::S_OK;
+}
+
+kit::Result GameApp::on_stylus_move(std::int32_t /*x*/, std::int32_t /*y*/) {
+    // menu: stylus_dragged(x, y) when it is_active
+    // play screen: game_screen_->stylus_move(x, y)
+    return kit::S_OK;
+}
+
+}  // namespace shell
