@@ -1,0 +1,255 @@
+// Loading images, frame strips, mirrored corners, zoom series and rotated copies.
+#include "shell/image_store.h"
+
+#include <cstdint>
+#include <new>
+
+namespace shell {
+
+namespace {
+
+constexpr std::uint32_t COLOUR_FLAGS = kit::SURFACE_CLEAR;
+constexpr std::uint32_t ALPHA_FLAGS = kit::SURFACE_CLEAR | kit::SURFACE_ALPHA;
+
+// Flags of each mirror copy: the message box's corners clockwise from the top-left.
+constexpr std::uint32_t MIRROR_FLAGS[4] = {
+    kit::BLIT_STRETCH, kit::BLIT_MIRROR_LEFT_RIGHT,
+    kit::BLIT_MIRROR_LEFT_RIGHT | kit::BLIT_MIRROR_TOP_BOTTOM, kit::BLIT_MIRROR_TOP_BOTTOM};
+
+kit::BlitEffects effects_with(std::int32_t angle, std::int32_t zoom) {
+    kit::BlitEffects effects{};
+    effects.words[2] = static_cast<std::uint32_t>(angle);
+    effects.words[3] = static_cast<std::uint32_t>(zoom);
+    return effects;
+}
+
+}  // namespace
+
+ImageStore::ImageStore(kit::GraphicsCore* core)
+    : core_(core), surfaces_(), surface_count_(0), archive_(nullptr) {}
+
+ImageStore::~ImageStore() {
+    release_all_images();
+    if (archive_ != nullptr) {
+        kit::archive_close(archive_);
+        delete archive_;
+    }
+}
+
+kit::Result ImageStore::open_archive(const char16_t* name) {
+    if (archive_ == nullptr) {
+        archive_ = new (std::nothrow) kit::Archive(core_);
+        if (archive_ == nullptr) {
+            return kit::E_OUTOFMEMORY;
+        }
+    }
+    return kit::archive_open(archive_, name);
+}
+
+void ImageStore::release_all_images() {
+    for (kit::Surface*& surface : surfaces_) {
+        delete surface;
+        surface = nullptr;
+    }
+    surface_count_ = 0;
+}
+
+kit::Result ImageStore::add_surface(kit::Surface* surface) {
+    if (surface == nullptr) {
+        return kit::E_INVALIDARG;
+    }
+    if (surface_count_ >= MAX_STORE_SURFACES) {
+        return kit::E_OUTOFMEMORY;
+    }
+    surfaces_[surface_count_++] = surface;
+    return kit::S_OK;
+}
+
+kit::Surface* ImageStore::make_owned(std::uint32_t flags, std::int32_t width, std::int32_t height) {
+    kit::Surface* surface = kit::surface_create(core_, flags, width, height);
+    if (surface != nullptr && add_surface(surface) != kit::S_OK) {
+        delete surface;
+        surface = nullptr;
+    }
+    return surface;
+}
+
+// A temporary or table surface decoded from the archive; *out is set only on success.
+kit::Result ImageStore::load_from_archive(const char16_t* path, std::uint32_t flags,
+                                          kit::Surface** out) {
+    if (path == nullptr) {
+        return kit::E_INVALIDARG;
+    }
+    if (archive_ == nullptr) {
+        return kit::ARCHIVE_NOT_OPEN;
+    }
+    char bytes[kit::ARCHIVE_MAX_PATH];
+    std::size_t length = 0;
+    if (!kit::archive_path_bytes(path, bytes, sizeof bytes, &length)) {
+        return archive_->is_open() ? kit::ARCHIVE_PATH_NOT_FOUND : kit::ARCHIVE_NOT_OPEN;
+    }
+    return kit::surface_create_from_archive(core_, flags, archive_, bytes, out);
+}
+
+kit::Result ImageStore::load_image(const char16_t* path, kit::Surface** colour,
+                                   kit::Surface** alpha, std::int32_t kind) {
+    if (kind != LOAD_COLOUR && kind != LOAD_ALPHA && kind != LOAD_BOTH) {
+        return kit::S_OK;
+    }
+    kit::Surface** first = kind == LOAD_ALPHA ? alpha : colour;
+    if (first == nullptr || (kind == LOAD_BOTH && alpha == nullptr)) {
+        return kit::E_INVALIDARG;
+    }
+    kit::Surface* surface = nullptr;
+    kit::Result result = load_from_archive(
+        path, kind == LOAD_ALPHA ? kit::ARCHIVE_ALPHA : kit::ARCHIVE_COLOUR, &surface);
+    if (result == kit::S_OK && (result = add_surface(surface)) != kit::S_OK) {
+        delete surface;
+    }
+    if (result != kit::S_OK) {
+        return result;
+    }
+    *first = surface;
+    // With both kinds a failed alpha leaves the colour loaded and handed out.
+    return kind == LOAD_BOTH ? load_image(path, colour, alpha, LOAD_ALPHA) : kit::S_OK;
+}
+
+kit::Result ImageStore::load_frame_strip(const char16_t* path, FrameSet* set) {
+    if (set == nullptr) {
+        return kit::S_OK;
+    }
+    if (set->frame_count < 0 || set->frame_count > MAX_FRAMES) {
+        return kit::E_INVALIDARG;
+    }
+    kit::Surface* sheet = nullptr;
+    const kit::Result result = load_from_archive(path, kit::ARCHIVE_COLOUR, &sheet);
+    if (result != kit::S_OK) {
+        return result;
+    }
+    cut_frames(sheet, set, 0, COLOUR_FLAGS);
+    cut_frames(sheet, set, 1, ALPHA_FLAGS);
+    delete sheet;
+    return kit::S_OK;
+}
+
+// Row 0 of the sheet holds the colour frames, row 1 their masks. A frame outside the sheet is
+// refused by the blit and stays all zero.
+void ImageStore::cut_frames(kit::Surface* sheet, FrameSet* set, std::int32_t row,
+                            std::uint32_t flags) {
+    const std::int32_t width = set->frame_width;
+    const std::int32_t height = set->frame_height;
+    for (std::int32_t i = 0; i < set->frame_count; ++i) {
+        kit::Surface* frame = make_owned(flags, width, height);
+        if (row == 0) {
+            set->frames[i].colour = frame;
+        } else {
+            set->frames[i].alpha = frame;
+        }
+        const std::int64_t left = static_cast<std::int64_t>(i) * width;
+        const std::int64_t top = static_cast<std::int64_t>(row) * height;
+        if (frame == nullptr || left + width > INT32_MAX || top + height > INT32_MAX) {
+            continue;
+        }
+        const kit::Rect area{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
+                             static_cast<std::int32_t>(left + width),
+                             static_cast<std::int32_t>(top + height)};
+        kit::surface_blit_unscaled(frame, 0, 0, sheet, &area);
+    }
+}
+
+kit::Result ImageStore::load_mirror_set(const char16_t* path, std::int32_t count,
+                                        kit::Surface** out) {
+    return load_mirrors(path, count, out, COLOUR_FLAGS);
+}
+
+kit::Result ImageStore::load_alpha_mirror_set(const char16_t* path, std::int32_t count,
+                                              kit::Surface** out) {
+    return load_mirrors(path, count, out, ALPHA_FLAGS);
+}
+
+kit::Result ImageStore::load_mirrors(const char16_t* path, std::int32_t count, kit::Surface** out,
+                                     std::uint32_t flags) {
+    if (count > 0 && out == nullptr) {
+        return kit::E_INVALIDARG;
+    }
+    kit::Surface* image = nullptr;
+    kit::Result result = load_from_archive(
+        path, flags == ALPHA_FLAGS ? kit::ARCHIVE_ALPHA : kit::ARCHIVE_COLOUR, &image);
+    if (result != kit::S_OK) {
+        return result;
+    }
+    const kit::BlitEffects none{};
+    for (std::int32_t i = 0; i < count; ++i) {
+        kit::Surface* copy = make_owned(flags, image->width(), image->height());
+        out[i] = copy;
+        result = copy != nullptr ? kit::S_OK : kit::E_OUTOFMEMORY;
+        if (copy != nullptr) {
+            const std::uint32_t mirror = i < 4 ? MIRROR_FLAGS[i] : kit::BLIT_STRETCH;
+            kit::surface_blit_transformed(copy, nullptr, image, nullptr, mirror, &none);
+        }
+    }
+    delete image;
+    return result;
+}
+
+kit::Result ImageStore::load_zoom_series(const char16_t* path, std::int32_t count,
+                                         kit::Surface** out) {
+    if (count > 0 && out == nullptr) {
+        return kit::E_INVALIDARG;
+    }
+    kit::Surface* image = nullptr;
+    kit::Result result = load_from_archive(path, kit::ARCHIVE_ALPHA, &image);
+    if (result != kit::S_OK) {
+        return result;
+    }
+    const std::int32_t step = count > 0 ? 100 / count : 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        kit::Surface* copy = make_owned(ALPHA_FLAGS, image->width(), image->height());
+        out[i] = copy;
+        result = copy != nullptr ? kit::S_OK : kit::E_OUTOFMEMORY;
+        // Copy 0 has zoom 0, which draws nothing: a mask that hides everything.
+        const kit::BlitEffects zoom = effects_with(0, i * step);
+        if (copy != nullptr) {
+            kit::surface_blit_transformed(copy, nullptr, image, nullptr, kit::BLIT_ZOOM, &zoom);
+        }
+    }
+    delete image;
+    return result;
+}
+
+kit::Result ImageStore::make_rotozoom(kit::Surface* source, kit::Surface** out, std::int32_t angle,
+                                      std::int32_t percent, std::int32_t alpha) {
+    if (source == nullptr || out == nullptr) {
+        return kit::E_INVALIDARG;
+    }
+    const std::uint32_t flags = alpha != 0 ? ALPHA_FLAGS : COLOUR_FLAGS;
+    const std::int64_t width = static_cast<std::int64_t>(source->width()) * percent * 100 / 10000;
+    const std::int64_t height = static_cast<std::int64_t>(source->height()) * percent * 100 / 10000;
+    if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX) {
+        return kit::E_OUTOFMEMORY;
+    }
+    kit::Surface* turned = kit::surface_create(core_, flags, source->width(), source->height());
+    if (turned == nullptr) {
+        return kit::E_OUTOFMEMORY;
+    }
+    const kit::BlitEffects turn = effects_with(angle, 0);
+    kit::surface_blit_transformed(turned, nullptr, source, nullptr, kit::BLIT_ROTATE, &turn);
+    kit::Surface* result = kit::surface_create(core_, flags, static_cast<std::int32_t>(width),
+                                               static_cast<std::int32_t>(height));
+    if (result != nullptr) {
+        const kit::BlitEffects zoom = effects_with(0, percent);
+        kit::surface_blit_transformed(result, nullptr, turned, nullptr, kit::BLIT_ZOOM, &zoom);
+    }
+    delete turned;
+    if (result == nullptr) {
+        return kit::E_OUTOFMEMORY;
+    }
+    if (add_surface(result) != kit::S_OK) {
+        delete result;
+        return kit::E_OUTOFMEMORY;
+    }
+    *out = result;
+    return kit::S_OK;
+}
+
+}  // namespace shell

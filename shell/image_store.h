@@ -1,0 +1,87 @@
+// The one owner of the game's pictures: opens gfx.dat and turns archive paths into surfaces.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/archive.h"
+#include "kit/graphics.h"
+#include "kit/surface.h"
+
+namespace shell {
+
+// Kinds of ImageStore::load_image.
+constexpr std::int32_t LOAD_COLOUR = 1;
+constexpr std::int32_t LOAD_ALPHA = 2;
+constexpr std::int32_t LOAD_BOTH = 4;
+
+constexpr std::int32_t MAX_STORE_SURFACES = 1024;
+constexpr std::int32_t MAX_FRAMES = 64;
+
+// An animation cut from a sheet: colour frames in the top row, their grey masks below.
+// The caller sets frame_count, frame_width and frame_height before loading; the surfaces belong
+// to the store.
+struct FrameSet {
+    struct Frame {
+        kit::Surface* colour;
+        kit::Surface* alpha;
+    };
+    Frame frames[MAX_FRAMES];
+    std::int32_t frame_count;
+    std::int32_t frame_width;
+    std::int32_t frame_height;
+};
+
+class ImageStore {
+  public:
+    explicit ImageStore(kit::GraphicsCore* core);
+    // Deletes every surface, then closes and deletes the archive.
+    virtual ~ImageStore();
+    ImageStore(const ImageStore&) = delete;
+    ImageStore& operator=(const ImageStore&) = delete;
+
+    // Opens the archive (kept for the store's life); E_OUTOFMEMORY if it cannot be made.
+    virtual kit::Result open_archive(const char16_t* name);
+    virtual void release_all_images();
+    // Takes ownership. When the table is full the surface is refused (E_OUTOFMEMORY) and stays
+    // the caller's.
+    virtual kit::Result add_surface(kit::Surface* surface);
+
+    // A failed load hands nothing out and leaves the references as they were; a kind other
+    // than the three loads nothing.
+    virtual kit::Result load_image(const char16_t* path, kit::Surface** colour,
+                                   kit::Surface** alpha, std::int32_t kind);
+    // Frames that do not lie inside the sheet stay cleared. A frame count outside 0 to 64 is
+    // refused with E_INVALIDARG.
+    virtual kit::Result load_frame_strip(const char16_t* path, FrameSet* set);
+    // n copies of one image: as is, mirrored left-right, both ways, top-bottom, then as is.
+    virtual kit::Result load_mirror_set(const char16_t* path, std::int32_t count,
+                                        kit::Surface** out);
+    virtual kit::Result load_alpha_mirror_set(const char16_t* path, std::int32_t count,
+                                              kit::Surface** out);
+    // n alpha copies zoomed to 0, 100/n, 2*100/n ... percent about their centres.
+    virtual kit::Result load_zoom_series(const char16_t* path, std::int32_t count,
+                                         kit::Surface** out);
+    // The source turned (clockwise for a positive angle, in 1/100 degree) within its own size,
+    // then zoomed to percent of that size, rounded down.
+    virtual kit::Result make_rotozoom(kit::Surface* source, kit::Surface** out, std::int32_t angle,
+                                      std::int32_t percent, std::int32_t alpha);
+
+    kit::GraphicsCore* core() { return core_; }
+    kit::Archive* archive() { return archive_; }
+    std::int32_t surface_count() const { return surface_count_; }
+
+  private:
+    kit::Result load_from_archive(const char16_t* path, std::uint32_t flags, kit::Surface** out);
+    kit::Result load_mirrors(const char16_t* path, std::int32_t count, kit::Surface** out,
+                             std::uint32_t flags);
+    void cut_frames(kit::Surface* sheet, FrameSet* set, std::int32_t row, std::uint32_t flags);
+    // A new surface of the given size, owned by the table; null when it cannot be made or kept.
+    kit::Surface* make_owned(std::uint32_t flags, std::int32_t width, std::int32_t height);
+
+    kit::GraphicsCore* core_;
+    kit::Surface* surfaces_[MAX_STORE_SURFACES];
+    std::int32_t surface_count_;
+    kit::Archive* archive_;
+};
+
+}  // namespace shell

@@ -1,0 +1,383 @@
+// The image store: load kinds, frame strips, mirror sets, zoom series, rotated copies and its
+// table of surfaces.
+#include "shell/image_store.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/test/test_files.h"
+#include "tests/archive/archive_builder.h"
+#include "tests/archive/temp_folder.h"
+#include "tests/archive/test_images.h"
+
+namespace {
+
+using shell::FrameSet;
+using shell::ImageStore;
+using testkit::Bytes;
+using testkit::file_node;
+
+// A colour that differs at every pixel of a sheet up to 2048 wide and 256 high.
+std::uint32_t sheet_rgb(int x, int y) {
+    return static_cast<std::uint32_t>((x & 0xFF) << 16 | (y & 0xFF) << 8 | (x >> 8) << 5);
+}
+
+std::uint32_t corner_rgba(int x, int y) {
+    return static_cast<std::uint32_t>((x * 80 + 8) << 24 | (y * 100 + 4) << 16 | 0x4000 |
+                                      (x * 70 + y * 20 + 16));
+}
+
+std::uint16_t rgb565_of(std::uint32_t rgb) {
+    return kit::rgb565(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+std::uint16_t grey565(std::uint32_t a) {
+    return kit::rgb565(a, a, a);
+}
+
+std::uint16_t pixel(const kit::Surface* surface, int x, int y) {
+    return surface->pixels()[y * surface->width() + x];
+}
+
+bool all_zero(const kit::Surface* surface) {
+    for (int i = 0; i < surface->width() * surface->height(); ++i) {
+        if (surface->pixels()[i] != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class ImageStoreTest : public ::testing::Test {
+  protected:
+    ImageStoreTest() {
+        folder_.write(
+            "gfx.dat",
+            testkit::build_archive(
+                testkit::folder_node(
+                    "/",
+                    {file_node("rgba.png", testkit::rgba_png(3, 2, corner_rgba)),
+                     file_node("opaque.png", testkit::rgb_png(4, 3, sheet_rgb), true),
+                     file_node("sheet.png", testkit::rgb_png(1080, 120, sheet_rgb), true),
+                     file_node("narrow.png", testkit::rgb_png(150, 40, sheet_rgb)),
+                     file_node("square.png",
+                               testkit::rgba_png(100, 100, [](int, int) { return 0xFFFFFFFFu; })),
+                     file_node("turn.png", testkit::rgb_png(8, 8, sheet_rgb)),
+                     file_node("odd.png", testkit::rgb_png(31, 31, sheet_rgb)),
+                     file_node("junk.png", testkit::text_bytes("no picture here"))}))
+                .bytes);
+    }
+    ~ImageStoreTest() override { plat::test::reset_files(); }
+
+    void open() {
+        ASSERT_EQ(store_.open_archive(folder_.handheld_path("gfx.dat").c_str()), kit::S_OK);
+    }
+
+    testkit::TempFolder folder_;
+    kit::GraphicsCore core_;
+    ImageStore store_{&core_};
+};
+
+TEST_F(ImageStoreTest, OpensTheArchiveOrReportsWhyNot) {
+    EXPECT_EQ(store_.open_archive(folder_.handheld_path("missing.dat").c_str()),
+              kit::ARCHIVE_FILE_NOT_FOUND);
+    folder_.write("bad.dat", testkit::text_bytes("GDvF and nothing else"));
+    EXPECT_EQ(store_.open_archive(folder_.handheld_path("bad.dat").c_str()),
+              kit::ARCHIVE_BAD_MAGIC);
+    EXPECT_EQ(store_.open_archive(nullptr), kit::E_INVALIDARG);
+    kit::Surface* colour = nullptr;
+    EXPECT_EQ(store_.load_image(u"/rgba.png", &colour, nullptr, shell::LOAD_COLOUR),
+              kit::ARCHIVE_NOT_OPEN);
+    plat::test::set_module_path(u"\\Programs\\Korvanes\\Korvanes.exe", folder_.path().c_str());
+    EXPECT_EQ(store_.open_archive(u"gfx.dat"), kit::S_OK);
+    EXPECT_EQ(store_.load_image(u"/rgba.png", &colour, nullptr, shell::LOAD_COLOUR), kit::S_OK);
+    EXPECT_NE(colour, nullptr);
+}
+
+TEST_F(ImageStoreTest, ImagesLoadAsColourAlphaBothOrNothing) {
+    open();
+    const struct {
+        std::int32_t kind;
+        bool colour, alpha;
+    } cases[] = {{shell::LOAD_COLOUR, true, false},
+                 {shell::LOAD_ALPHA, false, true},
+                 {shell::LOAD_BOTH, true, true},
+                 {3, false, false},
+                 {0, false, false},
+                 {8, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const std::int32_t before = store_.surface_count();
+        kit::Surface* colour = nullptr;
+        kit::Surface* alpha = nullptr;
+        EXPECT_EQ(store_.load_image(u"/rgba.png", &colour, &alpha, c.kind), kit::S_OK);
+        EXPECT_EQ(colour != nullptr, c.colour);
+        EXPECT_EQ(alpha != nullptr, c.alpha);
+        EXPECT_EQ(store_.surface_count(), before + c.colour + c.alpha);
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 3; ++x) {
+                const std::uint32_t v = corner_rgba(x, y);
+                if (colour != nullptr) {
+                    EXPECT_EQ(pixel(colour, x, y), rgb565_of(v >> 8));
+                }
+                if (alpha != nullptr) {
+                    EXPECT_EQ(pixel(alpha, x, y), grey565(v & 0xFF));
+                    EXPECT_TRUE(alpha->holds_alpha());
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ImageStoreTest, AFailedLoadHandsOutNothing) {
+    open();
+    kit::Surface* const untouched = reinterpret_cast<kit::Surface*>(&core_);
+    const struct {
+        const char16_t* path;
+        kit::Result expected;
+    } cases[] = {{u"/missing.png", kit::ARCHIVE_PATH_NOT_FOUND},
+                 {u"/junk.png", kit::IMAGE_UNDECODABLE},
+                 {u"/RGBA.png", kit::ARCHIVE_PATH_NOT_FOUND},
+                 {u"/\u00fc.png", kit::ARCHIVE_PATH_NOT_FOUND}};
+    for (const auto& c : cases) {
+        kit::Surface* colour = untouched;
+        kit::Surface* alpha = untouched;
+        EXPECT_EQ(store_.load_image(c.path, &colour, &alpha, shell::LOAD_BOTH), c.expected);
+        EXPECT_EQ(colour, untouched);
+        EXPECT_EQ(alpha, untouched);
+    }
+    EXPECT_EQ(store_.surface_count(), 0);
+}
+
+TEST_F(ImageStoreTest, AnImageWithoutAlphaGivesAMaskThatCopiesEveryPixel) {
+    open();
+    kit::Surface* colour = nullptr;
+    kit::Surface* alpha = nullptr;
+    ASSERT_EQ(store_.load_image(u"/opaque.png", &colour, &alpha, shell::LOAD_BOTH), kit::S_OK);
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(alpha->pixels()[i], 0xFFFF);
+    }
+    kit::Surface* dest = kit::surface_create(&core_, kit::SURFACE_CLEAR, 4, 3);
+    const kit::BlitEffects none{};
+    ASSERT_EQ(kit::surface_blit_alpha(dest, 0, 0, colour, nullptr, alpha, nullptr, 0, &none),
+              kit::S_OK);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(pixel(dest, x, y), rgb565_of(sheet_rgb(x, y)));
+        }
+    }
+    delete dest;
+}
+
+TEST_F(ImageStoreTest, AFullTableRefusesMoreSurfaces) {
+    open();
+    for (int i = 0; i < shell::MAX_STORE_SURFACES - 1; ++i) {
+        ASSERT_EQ(store_.add_surface(kit::surface_create(&core_, 1, 1, 1)), kit::S_OK);
+    }
+    kit::Surface* colour = nullptr;
+    kit::Surface* const untouched = reinterpret_cast<kit::Surface*>(&core_);
+    kit::Surface* alpha = untouched;
+    // The colour takes the last slot and stays handed out; the alpha finds no room.
+    EXPECT_EQ(store_.load_image(u"/rgba.png", &colour, &alpha, shell::LOAD_BOTH),
+              kit::E_OUTOFMEMORY);
+    EXPECT_NE(colour, nullptr);
+    EXPECT_EQ(alpha, untouched);
+    EXPECT_EQ(store_.surface_count(), shell::MAX_STORE_SURFACES);
+    kit::Surface* extra = kit::surface_create(&core_, 1, 1, 1);
+    EXPECT_EQ(store_.add_surface(extra), kit::E_OUTOFMEMORY);
+    delete extra;
+    FrameSet set{};
+    set.frame_count = 2;
+    set.frame_width = set.frame_height = 60;
+    EXPECT_EQ(store_.load_frame_strip(u"/sheet.png", &set), kit::S_OK);
+    EXPECT_EQ(set.frames[0].colour, nullptr);
+    EXPECT_EQ(store_.surface_count(), shell::MAX_STORE_SURFACES);
+}
+
+TEST_F(ImageStoreTest, AStripIsCutIntoColourFramesAndTheirMasks) {
+    open();
+    FrameSet set{};
+    set.frame_count = 18;
+    set.frame_width = 60;
+    set.frame_height = 60;
+    ASSERT_EQ(store_.load_frame_strip(u"/sheet.png", &set), kit::S_OK);
+    EXPECT_EQ(store_.surface_count(), 36);  // the sheet itself is not kept
+    for (int i = 0; i < 18; ++i) {
+        ASSERT_NE(set.frames[i].colour, nullptr);
+        ASSERT_NE(set.frames[i].alpha, nullptr);
+        EXPECT_EQ(set.frames[i].colour->width(), 60);
+        EXPECT_EQ(set.frames[i].alpha->height(), 60);
+        EXPECT_FALSE(set.frames[i].colour->holds_alpha());
+        EXPECT_TRUE(set.frames[i].alpha->holds_alpha());
+    }
+    // Frame 17: x 1020 to 1079; colours from y 0 to 59, the mask from y 60 to 119.
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 60; ++x) {
+            ASSERT_EQ(pixel(set.frames[17].colour, x, y), rgb565_of(sheet_rgb(1020 + x, y)));
+            ASSERT_EQ(pixel(set.frames[17].alpha, x, y), rgb565_of(sheet_rgb(1020 + x, 60 + y)));
+        }
+    }
+    EXPECT_EQ(pixel(set.frames[0].colour, 5, 7), rgb565_of(sheet_rgb(5, 7)));
+}
+
+TEST_F(ImageStoreTest, FramesBeyondANarrowSheetStayCleared) {
+    open();
+    FrameSet set{};
+    set.frame_count = 4;
+    set.frame_width = 60;
+    set.frame_height = 20;
+    ASSERT_EQ(store_.load_frame_strip(u"/narrow.png", &set), kit::S_OK);  // 150 x 40
+    EXPECT_EQ(pixel(set.frames[1].colour, 59, 19), rgb565_of(sheet_rgb(119, 19)));
+    EXPECT_EQ(pixel(set.frames[1].alpha, 0, 0), rgb565_of(sheet_rgb(60, 20)));
+    for (int i = 2; i < 4; ++i) {  // frame 2 would reach x 179
+        EXPECT_TRUE(all_zero(set.frames[i].colour));
+        EXPECT_TRUE(all_zero(set.frames[i].alpha));
+    }
+    EXPECT_EQ(store_.surface_count(), 8);
+}
+
+TEST_F(ImageStoreTest, StripsThatCannotBeLoadedLeaveTheSetAsItWas) {
+    open();
+    EXPECT_EQ(store_.load_frame_strip(u"/sheet.png", nullptr), kit::S_OK);
+    FrameSet set{};
+    set.frame_width = set.frame_height = 60;
+    for (std::int32_t count : {65, -1}) {
+        set.frame_count = count;
+        EXPECT_EQ(store_.load_frame_strip(u"/sheet.png", &set), kit::E_INVALIDARG);
+    }
+    set.frame_count = 18;
+    EXPECT_EQ(store_.load_frame_strip(u"/missing.png", &set), kit::ARCHIVE_PATH_NOT_FOUND);
+    EXPECT_EQ(set.frames[0].colour, nullptr);
+    set.frame_count = 0;
+    EXPECT_EQ(store_.load_frame_strip(u"/sheet.png", &set), kit::S_OK);
+    EXPECT_EQ(store_.surface_count(), 0);
+}
+
+TEST_F(ImageStoreTest, AMirrorSetOfSixGivesTheFourCornersThenPlainCopies) {
+    open();
+    kit::Surface* colour[6] = {};
+    kit::Surface* alpha[6] = {};
+    ASSERT_EQ(store_.load_mirror_set(u"/rgba.png", 6, colour), kit::S_OK);
+    ASSERT_EQ(store_.load_alpha_mirror_set(u"/rgba.png", 6, alpha), kit::S_OK);
+    EXPECT_EQ(store_.surface_count(), 12);
+    // Where copy i takes its pixel (x, y) from in the 3 x 2 image.
+    const auto from = [](int i, int x, int y, int* sx, int* sy) {
+        const bool left_right = i == 1 || i == 2;
+        const bool top_bottom = i == 2 || i == 3;
+        *sx = left_right ? 2 - x : x;
+        *sy = top_bottom ? 1 - y : y;
+    };
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(colour[i]->width(), 3);
+        ASSERT_EQ(colour[i]->height(), 2);
+        EXPECT_TRUE(alpha[i]->holds_alpha());
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 3; ++x) {
+                int sx = 0;
+                int sy = 0;
+                from(i, x, y, &sx, &sy);
+                EXPECT_EQ(pixel(colour[i], x, y), rgb565_of(corner_rgba(sx, sy) >> 8));
+                EXPECT_EQ(pixel(alpha[i], x, y), grey565(corner_rgba(sx, sy) & 0xFF));
+            }
+        }
+    }
+}
+
+TEST_F(ImageStoreTest, MirrorAndZoomSetsThatCannotBeLoadedHandOutNothing) {
+    open();
+    kit::Surface* const untouched = reinterpret_cast<kit::Surface*>(&core_);
+    kit::Surface* out[4] = {untouched, untouched, untouched, untouched};
+    EXPECT_EQ(store_.load_mirror_set(u"/missing.png", 4, out), kit::ARCHIVE_PATH_NOT_FOUND);
+    EXPECT_EQ(store_.load_alpha_mirror_set(u"/junk.png", 4, out), kit::IMAGE_UNDECODABLE);
+    EXPECT_EQ(store_.load_zoom_series(u"/missing.png", 4, out), kit::ARCHIVE_PATH_NOT_FOUND);
+    EXPECT_EQ(out[0], untouched);
+    EXPECT_EQ(store_.load_mirror_set(u"/rgba.png", 0, out), kit::S_OK);
+    EXPECT_EQ(store_.load_zoom_series(u"/rgba.png", -2, out), kit::S_OK);
+    EXPECT_EQ(out[0], untouched);
+    EXPECT_EQ(store_.surface_count(), 0);
+}
+
+TEST_F(ImageStoreTest, AZoomSeriesOfThirtyGrowsInStepsOfThreePercent) {
+    open();
+    kit::Surface* series[30] = {};
+    ASSERT_EQ(store_.load_zoom_series(u"/square.png", 30, series), kit::S_OK);
+    EXPECT_EQ(store_.surface_count(), 30);
+    EXPECT_TRUE(all_zero(series[0]));
+    for (int i = 1; i < 30; ++i) {
+        SCOPED_TRACE(i);
+        const kit::Surface* copy = series[i];
+        ASSERT_EQ(copy->width(), 100);
+        EXPECT_TRUE(copy->holds_alpha());
+        // A centred square of 3i x 3i opaque mask pixels.
+        const int side = 3 * i;
+        const int left = 50 - side / 2;
+        int opaque = 0;
+        for (int y = 0; y < 100; ++y) {
+            for (int x = 0; x < 100; ++x) {
+                const bool inside = x >= left && x < left + side && y >= left && y < left + side;
+                opaque += pixel(copy, x, y) == 0xFFFF;
+                if (inside != (pixel(copy, x, y) == 0xFFFF)) {
+                    FAIL() << "pixel " << x << ", " << y;
+                }
+            }
+        }
+        EXPECT_EQ(opaque, side * side);
+    }
+}
+
+TEST_F(ImageStoreTest, RotozoomSizesRoundDown) {
+    open();
+    kit::Surface* source = nullptr;
+    ASSERT_EQ(store_.load_image(u"/odd.png", &source, nullptr, shell::LOAD_COLOUR), kit::S_OK);
+    const struct {
+        std::int32_t percent;
+        std::int32_t side;
+    } cases[] = {{50, 15}, {100, 31}, {10, 3}, {4, 1}, {90, 27}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.percent);
+        const std::int32_t before = store_.surface_count();
+        kit::Surface* out = nullptr;
+        ASSERT_EQ(store_.make_rotozoom(source, &out, 1200 * c.percent, c.percent, 0), kit::S_OK);
+        EXPECT_EQ(out->width(), c.side);
+        EXPECT_EQ(out->height(), c.side);
+        EXPECT_FALSE(out->holds_alpha());
+        EXPECT_EQ(store_.surface_count(), before + 1);  // the turned step is not kept
+    }
+    kit::Surface* const untouched = reinterpret_cast<kit::Surface*>(&core_);
+    kit::Surface* out = untouched;
+    EXPECT_EQ(store_.make_rotozoom(source, &out, 0, 3, 0), kit::E_OUTOFMEMORY);  // 0 x 0
+    EXPECT_EQ(store_.make_rotozoom(nullptr, &out, 0, 50, 0), kit::E_INVALIDARG);
+    EXPECT_EQ(out, untouched);
+}
+
+TEST_F(ImageStoreTest, AQuarterTurnPutsTheTopRowInTheRightColumn) {
+    open();
+    kit::Surface* source = nullptr;
+    ASSERT_EQ(store_.load_image(u"/turn.png", &source, nullptr, shell::LOAD_COLOUR), kit::S_OK);
+    kit::Surface* turned = nullptr;
+    ASSERT_EQ(store_.make_rotozoom(source, &turned, 9000, 100, 1), kit::S_OK);
+    ASSERT_EQ(turned->width(), 8);
+    EXPECT_TRUE(turned->holds_alpha());
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            // Clockwise: source (x, y) lands at (7 - y, x).
+            EXPECT_EQ(pixel(turned, 7 - y, x), pixel(source, x, y)) << x << ", " << y;
+        }
+    }
+}
+
+TEST_F(ImageStoreTest, ReleasingEmptiesTheTable) {
+    open();
+    kit::Surface* colour = nullptr;
+    kit::Surface* alpha = nullptr;
+    ASSERT_EQ(store_.load_image(u"/rgba.png", &colour, &alpha, shell::LOAD_BOTH), kit::S_OK);
+    store_.release_all_images();
+    EXPECT_EQ(store_.surface_count(), 0);
+    ASSERT_EQ(store_.load_image(u"/rgba.png", &colour, &alpha, shell::LOAD_BOTH), kit::S_OK);
+    EXPECT_EQ(store_.surface_count(), 2);
+}
+
+}  // namespace
