@@ -61,6 +61,16 @@ class GameScreen {
     // Seeds the platform's generator once with the tick count; every draw of the screen follows.
     void seed_generator();
 
+    // Values the application hands in (game_screen_settings.cpp).
+    void set_options(std::int32_t sound_level, std::int32_t music_level, std::int32_t tap_mode,
+                     std::int32_t detail_level);
+    void set_best_score(std::int32_t mode, std::int32_t score);
+    void restore_cell(std::int32_t mode, std::int32_t x, std::int32_t y, std::int32_t kind,
+                      std::int32_t bomb);
+    void restore_progress(std::int32_t level, std::int32_t score, std::int32_t level_target,
+                          std::int32_t level_progress, std::int32_t time_capacity,
+                          std::int32_t time_left);
+
     // The particle pool (particles.cpp).
     void add_particle(ParticleKind kind, std::int32_t x, std::int32_t y, std::int32_t dx,
                       std::int32_t dy, std::int32_t value);
@@ -81,11 +91,14 @@ class GameScreen {
     std::int32_t partner_x = -1;
     std::int32_t partner_y = -1;
     std::int32_t score = 0;
+    std::int32_t level_target = 0;
     std::int32_t level_progress = 0;
+    std::int32_t time_capacity = 0;
     std::int32_t time_left = 0;
     std::int32_t level = 0;
     std::int32_t chain_multiplier = 0;
     GameMode mode = 0;
+    std::int32_t best_score[4] = {};
     shell::GameOptions options = {};
     std::uint32_t idle_tick = 0;
     std::int32_t idle_ms = 0;

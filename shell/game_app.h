@@ -96,6 +96,9 @@ class GameApp : public AppBase {
 
   protected:
     void load_everything();
+    // The game named for resumption, handed to the play screen (game_app_settings.cpp); false
+    // when no game of a mode 1 to 4 is named.
+    bool resume_saved_game();
 
     ImageStore* image_store_ = nullptr;
     play::GameScreen* game_screen_ = nullptr;

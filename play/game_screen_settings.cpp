@@ -1,0 +1,48 @@
+// Values the application hands to the play screen: the options, a best score, a saved game.
+#include "play/game_screen.h"
+
+namespace play {
+
+void GameScreen::set_options(std::int32_t sound_level, std::int32_t music_level,
+                             std::int32_t tap_mode, std::int32_t detail_level) {
+    options = {sound_level, music_level, tap_mode, detail_level};
+}
+
+// The table has the four modes only.
+void GameScreen::set_best_score(std::int32_t of_mode, std::int32_t new_best) {
+    if (of_mode >= MODE_ENDLESS_LINES && of_mode <= MODE_ACTION_SHAPES) {
+        best_score[of_mode - 1] = new_best;
+    }
+}
+
+// A saved kind that no piece has, which only a file this program did not write can hold,
+// leaves the built piece in its place, and only a colour piece carries a bomb: nothing later
+// draws or matches a piece that cannot exist.
+void GameScreen::restore_cell(std::int32_t /*mode*/, std::int32_t x, std::int32_t y,
+                              std::int32_t kind, std::int32_t bomb) {
+    if (!on_board(x, y) || kind < PIECE_EMPTY || kind > PIECE_CRYSTAL) {
+        return;
+    }
+    BoardCell& cell = cell_at(board, x, y);
+    cell.kind = kind;
+    cell.bomb = bomb != 0 && is_colour(kind) ? 1 : 0;
+    if (kind == PIECE_CRYSTAL) {
+        cell.spin_frame = 0;  // a restored crystal spins from its first frame
+    }
+    if (cell.bomb != 0) {
+        cell.bomb_frame = 0;  // and a bomb's overlay runs from the start
+    }
+}
+
+void GameScreen::restore_progress(std::int32_t new_level, std::int32_t new_score,
+                                  std::int32_t new_level_target, std::int32_t new_level_progress,
+                                  std::int32_t new_time_capacity, std::int32_t new_time_left) {
+    level = new_level;
+    score = new_score;
+    level_target = new_level_target;
+    level_progress = new_level_progress;
+    time_capacity = new_time_capacity;
+    time_left = new_time_left;
+}
+
+}  // namespace play
