@@ -1,7 +1,10 @@
 #include "shell/game_app.h"
 
+#include <new>
+
 #include "platform/clock.h"
 #include "platform/shell.h"
+#include "shell/image_store.h"
 
 namespace shell {
 namespace {
@@ -24,13 +27,17 @@ kit::Result GameApp::on_display_restored(kit::Display*, plat::InstanceHandle) {
 
 kit::Result GameApp::on_create() {
     plat::set_cursor(plat::CursorState::Wait);
-    // image store: created here with core(); open_archive(u"gfx.dat"), on failure request_quit()
-    // and return 0
+    // Without its pictures the game cannot run: it ends at once, and quietly.
+    image_store_ = new (std::nothrow) ImageStore(core());
+    if (image_store_ == nullptr || image_store_->open_archive(u"gfx.dat") != kit::S_OK) {
+        request_quit();
+        return kit::S_OK;
+    }
     // play screen: created here, then its init(image_store_, this)
     // menu: created here with image_store_ and this
     // settings: created here
     // sound: created here, open_audio(1, 1), master_volume = MAX_VOLUME, music_voice_ = 0
-    // image store: "/splash.png" loaded here as LOAD_COLOUR into splash_
+    image_store_->load_image(u"/splash.png", &splash_, nullptr, LOAD_COLOUR);
     splash_start_ = plat::tick_count();
     loaded_ = 0;
     splash_shown_ = 0;
@@ -76,7 +83,9 @@ void GameApp::load_everything() {
 
 kit::Result GameApp::on_destroy() {
     // sound: stop_music, unload_all_sounds, close_output and delete here, before anything else
-    // image store: deleted here (its surfaces and the archive with it)
+    delete image_store_;  // every surface it made, the splash among them, and the archive
+    image_store_ = nullptr;
+    splash_ = nullptr;
     // play screen: release() and delete here
     // menu: deleted here
     // settings: save_settings() and delete here
