@@ -1,0 +1,95 @@
+// The whole program, run headless on a settings file another program wrote: at exit the file
+// holds the same bytes, whatever values it held and whatever follows them.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <random>
+
+#include "platform/shell.h"
+#include "platform/test/test_backend.h"
+#include "shell/entry.h"
+#include "tests/settings/settings_helpers.h"
+
+namespace korv_test {
+namespace {
+
+class WholeRun : public ProgramFolder {
+  protected:
+    void SetUp() override {
+        ProgramFolder::SetUp();
+        for (const char* name : {"gfx.dat", "sfx.dat", "music.dat"}) {
+            std::filesystem::create_symlink(std::string(KORV_VGA_DATA_DIR) + "/" + name,
+                                            path_of(name));
+        }
+    }
+
+    // Runs the program from its entry until the backend closes it after a few seconds, and
+    // makes sure that the file was written again at exit.
+    Bytes run_on(const Bytes& settings) {
+        write_file(settings_path(), settings);
+        const ino_t written_by_test = inode_of(settings_path());
+        plat::test::reset();
+        plat::test::set_run_limits(200, 60000);
+        EXPECT_EQ(shell::WinMain(plat::program_instance()), kit::S_OK);
+        EXPECT_TRUE(plat::test::run_limit_reached());
+        EXPECT_NE(inode_of(settings_path()), written_by_test);
+        return read_file(settings_path());
+    }
+
+    static ino_t inode_of(const std::string& path) {
+        struct stat info = {};
+        stat(path.c_str(), &info);
+        return info.st_ino;
+    }
+};
+
+TEST_F(WholeRun, SettingsShownInTheMenuComeBackByteForByte) {
+    Bytes image = patterned_image();
+    const std::int32_t options[] = {2, 5, 3, 1};
+    for (std::size_t k = 0; k < 4; ++k) {
+        put_le32(&image, 255 + 4 * k, options[k]);
+    }
+    put_le32(&image, 2447, 0);  // no game to resume: the menu
+    image.insert(image.end(), {'t', 'a', 'i', 'l'});
+    EXPECT_EQ(run_on(image), image);
+}
+
+TEST_F(WholeRun, GameResumedAtStartComesBackByteForByte) {
+    Bytes image(2451);
+    put_le32(&image, 255, 3);
+    put_le32(&image, 259, 0);
+    put_le32(&image, 263, 1);
+    put_le32(&image, 267, 2);
+    const std::size_t game = 287 + 536;  // mode 2
+    for (std::size_t cell = 0; cell < 64; ++cell) {
+        put_le32(&image, game + 8 * cell, static_cast<std::int32_t>((cell * 5 + cell / 8) % 7));
+        put_le32(&image, game + 8 * cell + 4, cell == 20 ? 1 : 0);
+    }
+    const std::int32_t progress[] = {2, 7000, 12000, 3000, 5000000, 2000000};
+    for (std::size_t k = 0; k < 6; ++k) {
+        put_le32(&image, game + 512 + 4 * k, progress[k]);
+    }
+    put_le32(&image, 275, 9000);
+    put_le32(&image, 2447, 2);
+    EXPECT_EQ(run_on(image), image);
+}
+
+TEST_F(WholeRun, ValuesNoOptionsPageCouldSetComeBackByteForByte) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        Bytes image(2451 + 37 * static_cast<std::size_t>(round));
+        for (std::uint8_t& byte : image) {
+            byte = static_cast<std::uint8_t>(random());
+        }
+        if (round == 2) {
+            put_le32(&image, 2447, 1);  // and resume a game of nonsense cells
+        }
+        EXPECT_EQ(run_on(image), image);
+    }
+}
+
+}  // namespace
+}  // namespace korv_test
