@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libpng-dev zlib1g-dev libsdl2-dev libcairo2-dev
+packages=(build-essential make cmake pkg-config libpng-dev zlib1g-dev libsdl2-dev libcairo2-dev
           fonts-dejavu-core libgtest-dev sox libsndfile1-dev)
 
 missing=()
