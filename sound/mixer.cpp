@@ -23,8 +23,10 @@ std::int32_t clamp(std::int32_t value, std::int32_t low, std::int32_t high) {
 
 }  // namespace
 
+// A mixer that never opened still owns the sounds loaded into its slots.
 Mixer::~Mixer() {
     close_output();
+    unload_all_slots();
 }
 
 bool Mixer::open_output(std::int32_t rate_index, std::uint32_t sixteen_bit,

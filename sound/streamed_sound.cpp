@@ -41,6 +41,11 @@ std::int32_t StreamedSound::assign_from(Sound* source) {
         return SOUND_FAILED;
     }
     const auto& loaded = static_cast<const StreamedSound&>(*source);
+    // From here on the file is the loaded sound's: even a failed assign must not close it.
+    if (is_source) {
+        close_stream();
+        is_source = false;
+    }
     file = loaded.file;
     data_start = loaded.data_start;
     data_position = 0;

@@ -9,6 +9,7 @@
 
 #include "platform/common/thread_status.h"
 #include "platform/common/wave_queue.h"
+#include "platform/test/test_backend.h"
 
 namespace plat {
 
@@ -170,6 +171,28 @@ std::uint32_t wave_out_write(WaveOut device, WaveHeader* header, std::uint32_t h
 
 namespace test {
 
+namespace {
+
+// Plays the buffers that the elapsed virtual time has used up.
+void play_for_elapsed(std::uint64_t elapsed_us) {
+    std::size_t due = 0;
+    {
+        std::lock_guard<std::mutex> hold(fake().mutex);
+        Fake& state = fake();
+        if (!state.auto_mode || state.device == nullptr || state.device->queue.paused()) {
+            return;
+        }
+        state.pending_us += elapsed_us;
+        due = static_cast<std::size_t>(state.pending_us / BUFFER_PERIOD_US);
+        state.pending_us %= BUFFER_PERIOD_US;
+    }
+    if (due > 0) {
+        wave_out_complete(due);
+    }
+}
+
+}  // namespace
+
 void wave_out_reset_fake() {
     Fake& state = fake();
     std::lock_guard<std::mutex> hold(state.mutex);
@@ -268,25 +291,17 @@ void wave_out_clear_capture() {
 }
 
 void wave_out_set_auto(bool on) {
-    std::lock_guard<std::mutex> hold(fake().mutex);
-    fake().auto_mode = on;
-    fake().pending_us = 0;
-}
-
-void wave_out_clock_advanced(std::uint64_t elapsed_us) {
-    std::size_t due = 0;
     {
         std::lock_guard<std::mutex> hold(fake().mutex);
-        Fake& state = fake();
-        if (!state.auto_mode || state.device == nullptr || state.device->queue.paused()) {
-            return;
-        }
-        state.pending_us += elapsed_us;
-        due = static_cast<std::size_t>(state.pending_us / BUFFER_PERIOD_US);
-        state.pending_us %= BUFFER_PERIOD_US;
+        fake().auto_mode = on;
+        fake().pending_us = 0;
     }
-    if (due > 0) {
-        wave_out_complete(due);
+    if (on) {
+        set_clock_listener([](std::uint64_t from_us, std::uint64_t to_us) {
+            play_for_elapsed(to_us - from_us);
+        });
+    } else {
+        set_clock_listener(nullptr);
     }
 }
 

@@ -38,9 +38,8 @@ std::vector<std::uint8_t> wave_out_captured_bytes();
 std::vector<std::int16_t> wave_out_captured_samples();
 void wave_out_clear_capture();
 
-// Auto mode: each 22,490 us of virtual time plays one buffer.
+// Auto mode: each 22,490 us of virtual time plays one buffer. It listens to the virtual clock
+// through set_clock_listener, so a test cannot listen there itself while it is on.
 void wave_out_set_auto(bool on);
-// Called by the virtual clock each time it moves forward.
-void wave_out_clock_advanced(std::uint64_t elapsed_us);
 
 }  // namespace plat::test
