@@ -1,0 +1,146 @@
+// The entry point and the game application's own start: memory, a second start, the splash.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "layout/screen_layout.h"
+#include "platform/clock.h"
+#include "platform/test/test_backend.h"
+#include "platform/test/test_files.h"
+#include "shell/entry.h"
+#include "shell/game_app.h"
+#include "tests/archive/archive_builder.h"
+#include "tests/archive/temp_folder.h"
+#include "tests/archive/test_images.h"
+
+namespace {
+
+namespace test = plat::test;
+
+class Entry : public ::testing::Test {
+  protected:
+    void SetUp() override { test::reset(); }
+};
+
+TEST_F(Entry, AFirstStartAsksTheShellForMemoryAndASecondDoesNot) {
+    struct Case {
+        const char* name;
+        bool running;       // a first instance is there
+        bool memory_freed;  // what the shell answers
+        kit::Result result;
+        bool asked;
+        bool window_made;
+    };
+    const Case cases[] = {
+        {"first start", false, true, kit::S_OK, true, true},
+        {"first start, memory not freed", false, false, kit::E_FAIL, true, false},
+        {"second start", true, false, kit::S_OK, false, false},
+    };
+    for (const Case& c : cases) {
+        test::reset();
+        test::set_free_memory_result(c.memory_freed);
+        if (c.running) {
+            test::add_foreign_window(u"Tolva Korvanes WndCls", u"Tolva Korvanes");
+        }
+        EXPECT_EQ(shell::WinMain(plat::program_instance()), c.result) << c.name;
+        EXPECT_EQ(test::count_calls("close_programs 7000000"), c.asked ? 1 : 0) << c.name;
+        EXPECT_EQ(test::count_calls("register_class 0x3 icon 101"), c.window_made ? 1 : 0)
+            << c.name;
+        EXPECT_EQ(test::out_of_memory_messages(), c.asked && !c.memory_freed ? 1 : 0) << c.name;
+        EXPECT_EQ(test::foregrounds().size(), c.running ? 1u : 0u) << c.name;
+        EXPECT_TRUE(test::boxes().empty()) << c.name;
+    }
+}
+
+shell::AppConfig game_config() {
+    shell::AppConfig config = {};
+    config.instance = plat::program_instance();
+    config.title = u"Tolva Korvanes";
+    config.frame_rate = 23;
+    config.display_flags = layout::build_values().display_flags;
+    config.icon_id = 101;
+    return config;
+}
+
+// The game, noting the frame in which its splash phase ends.
+class WatchedGame : public shell::GameApp {
+  public:
+    WatchedGame() : GameApp(game_config()) {}
+    kit::Result step_frame(kit::Surface* back_buffer, std::uint32_t flags) override {
+        const kit::Result result = GameApp::step_frame(back_buffer, flags);
+        if (running_ != 0 && running_flip < 0) {
+            running_flip = test::flip_count();
+            running_tick = plat::tick_count();
+        }
+        return result;
+    }
+    int running_flip = -1;
+    std::uint32_t running_tick = 0;
+};
+
+class GameAppStart : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test::reset();
+        test::set_module_path(u"\\Programs\\Korvanes\\Korvanes", folder_.path().c_str());
+        test::set_run_limits(300, 10000);
+        const layout::ScreenLayout& screen = layout::game_layout();
+        const testkit::Bytes splash = testkit::rgb_png(screen.screen_width, screen.screen_height,
+                                                       [](int, int) { return 0x204080u; });
+        folder_.write("gfx.dat",
+                      testkit::build_archive(
+                          testkit::folder_node("/", {testkit::file_node("splash.png", splash)}))
+                          .bytes);
+    }
+    void TearDown() override { test::reset_files(); }
+
+    testkit::TempFolder folder_;
+};
+
+TEST_F(GameAppStart, LoadingPastThreeSecondsEndsTheSplashInTheLoadingFrame) {
+    test::set_on_flip([](int flip, const std::uint16_t*, int, int) {
+        if (flip == 1) {
+            test::advance_ms(3500);  // the loading of the next frame is slow to come
+        }
+    });
+    WatchedGame game;
+    test::at_flip(4, test::close_request());
+    EXPECT_EQ(game.run(), kit::S_OK);
+    EXPECT_EQ(game.running_flip, 1) << "the second step both loaded and ended the splash";
+    EXPECT_GE(game.running_tick, 3500u);
+}
+
+TEST_F(GameAppStart, TheFrameThatEndsTheSplashShowsTheSplashOnceMore) {
+    std::vector<std::uint16_t> first;
+    std::vector<std::uint16_t> last;
+    WatchedGame game;
+    test::set_on_flip([&](int flip, const std::uint16_t* pixels, int width, int height) {
+        if (flip == 1) {
+            first.assign(pixels, pixels + width * height);
+        }
+        if (flip == game.running_flip + 1) {
+            last.assign(pixels, pixels + width * height);
+        }
+    });
+    test::at_tick(3300, test::close_request());
+    EXPECT_EQ(game.run(), kit::S_OK);
+    ASSERT_GT(game.running_flip, 60);
+    EXPECT_EQ(first[0], kit::rgb565(0x20, 0x40, 0x80));
+    EXPECT_EQ(last, first);
+}
+
+TEST_F(GameAppStart, InputBeforeAnyScreenExistsIsHarmless) {
+    WatchedGame game;
+    for (const test::Input& input :
+         {test::stylus_down(10, 10), test::stylus_move(-1, 700), test::stylus_up(479, 639),
+          test::key_down(0x26), test::key_up(0x26), test::key_up(0x84)}) {
+        test::at_flip(2, input);
+        test::at_flip(80, input);  // after the splash as well
+    }
+    test::at_flip(90, test::close_request());
+    EXPECT_EQ(game.run(), kit::S_OK);
+    EXPECT_FALSE(test::run_limit_reached());
+}
+
+}  // namespace
