@@ -95,6 +95,11 @@ class GameApp : public AppBase {
     sound::SoundManager* sound() { return sound_; }
 
   protected:
+    // The sound engine's part of on_create, of the start-up loading and of on_destroy
+    // (game_app_sound.cpp).
+    void open_sound();
+    void load_effects();
+    void close_sound();
     void load_everything();
     // The game named for resumption, handed to the play screen (game_app_settings.cpp); false
     // when no game of a mode 1 to 4 is named.

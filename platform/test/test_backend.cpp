@@ -3,6 +3,7 @@
 #include "platform/common/shell_state.h"
 #include "platform/common/window_core.h"
 #include "platform/test/test_state.h"
+#include "platform/test/test_wave_out.h"
 
 namespace plat {
 namespace test {
@@ -18,6 +19,7 @@ void log_call(const std::string& call) {
 
 void reset() {
     window_core::reset();
+    wave_out_reset_fake();
     shell_state::forget_icons();
     shell_state::set_screen_size(480, 640);
     forget_display_devices();
