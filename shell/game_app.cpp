@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/shell.h"
 #include "shell/image_store.h"
+#include "shell/settings_store.h"
 
 namespace shell {
 namespace {
@@ -35,8 +36,8 @@ kit::Result GameApp::on_create() {
     }
     // play screen: created here, then its init(image_store_, this)
     // menu: created here with image_store_ and this
-    // settings: created here
-    // sound: created here, open_audio(1, 1), master_volume = MAX_VOLUME, music_voice_ = 0
+    settings_ = new (std::nothrow) SettingsStore();
+    open_sound();
     image_store_->load_image(u"/splash.png", &splash_, nullptr, LOAD_COLOUR);
     splash_start_ = plat::tick_count();
     loaded_ = 0;
@@ -73,22 +74,35 @@ kit::Result GameApp::step_frame(kit::Surface* back_buffer, std::uint32_t /*frame
 void GameApp::load_everything() {
     // play screen: load_images() here
     // menu: load_menu_images() here
-    // settings: load_settings(), then fetch_options and apply_options, then the resume of a
-    // saved game (best score, begin_game_restore(m, RESTORE_AT_STARTUP), cells, progress,
-    // hide_menu) here
-    // sound: the five effects from "sfx.dat", set_sound_level, set_music_level, and start_music
-    // when no game is resumed, here
+    load_settings();
+    std::int32_t sound_level = 0;
+    std::int32_t music_level = 0;
+    std::int32_t tap_mode = 0;
+    std::int32_t detail_level = 0;
+    fetch_options(&sound_level, &music_level, &tap_mode, &detail_level);
+    apply_options(sound_level, music_level, tap_mode, detail_level);
+    const bool resumed = resume_saved_game();
+    load_effects();
+    set_sound_level(sound_level);
+    set_music_level(music_level);
+    if (!resumed) {
+        start_music();  // a resumed game plays without music until the menu
+    }
     loaded_ = 1;
 }
 
 kit::Result GameApp::on_destroy() {
-    // sound: stop_music, unload_all_sounds, close_output and delete here, before anything else
+    close_sound();
     delete image_store_;  // every surface it made, the splash among them, and the archive
     image_store_ = nullptr;
     splash_ = nullptr;
     // play screen: release() and delete here
     // menu: deleted here
-    // settings: save_settings() and delete here
+    if (settings_ != nullptr) {
+        save_settings();
+        delete settings_;
+        settings_ = nullptr;
+    }
     return kit::S_OK;
 }
 
