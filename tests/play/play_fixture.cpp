@@ -1,0 +1,45 @@
+#include "play_fixture.h"
+
+namespace play_test {
+namespace {
+
+shell::AppConfig quiet_config() {
+    shell::AppConfig config = {};
+    config.title = u"Tolva Korvanes";
+    config.frame_rate = 23;
+    return config;
+}
+
+}  // namespace
+
+RecordingApp::RecordingApp() : shell::GameApp(quiet_config()) {}
+
+PlayTest::PlayTest() : screen(std::make_unique<play::GameScreen>()) {
+    screen->app = &app;
+    screen->level = 1;
+    screen->mode = play::MODE_ENDLESS_LINES;
+    screen->options = {3, 3, 2, 3};
+    screen->state = play::STATE_READY;
+    plat::random_seed(12345);
+}
+
+void PlayTest::set_board(std::initializer_list<const char*> rows) {
+    draw_board(screen->board, rows);
+}
+
+play::BoardCell& PlayTest::cell(std::int32_t x, std::int32_t y) {
+    return play::cell_at(screen->board, x, y);
+}
+
+std::vector<std::int32_t> upcoming_draws(std::uint32_t seed,
+                                         std::initializer_list<std::int32_t> mods) {
+    plat::random_seed(seed);
+    std::vector<std::int32_t> values;
+    for (std::int32_t n : mods) {
+        values.push_back(plat::random_next() % n);
+    }
+    plat::random_seed(seed);
+    return values;
+}
+
+}  // namespace play_test

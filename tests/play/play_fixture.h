@@ -1,0 +1,56 @@
+// A play screen on its own, with an application that only notes the sounds asked for.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "drawn_board.h"
+#include "platform/random.h"
+#include "play/game_screen.h"
+#include "shell/game_app.h"
+
+namespace play_test {
+
+class RecordingApp : public shell::GameApp {
+  public:
+    RecordingApp();
+    void play_effect(std::int32_t key) override { effects.push_back(key); }
+    std::vector<std::int32_t> effects;
+};
+
+class PlayTest : public ::testing::Test {
+  protected:
+    PlayTest();
+
+    // Draws the board; the mode is the screen's.
+    void set_board(std::initializer_list<const char*> rows);
+    play::BoardCell& cell(std::int32_t x, std::int32_t y);
+
+    RecordingApp app;
+    std::unique_ptr<play::GameScreen> screen;
+};
+
+// Seeds the generator, takes the draws mod each n that the code under test will take, and
+// seeds it again so that the code sees the same values.
+std::vector<std::int32_t> upcoming_draws(std::uint32_t seed,
+                                         std::initializer_list<std::int32_t> mods);
+
+// A table case's test name, made from its `name`.
+template <typename Case>
+std::string case_name(const ::testing::TestParamInfo<Case>& param) {
+    std::string name;
+    for (const char* p = param.param.name; *p != '\0'; ++p) {
+        const char c = *p;
+        const bool keep =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        name += keep ? c : '_';
+    }
+    return name;
+}
+
+}  // namespace play_test
