@@ -44,8 +44,6 @@ class Mixer {
     static std::uint32_t mixer_thread(void* mixer);
 
     bool is_open() const { return is_open_; }
-    std::int32_t rate_index() const { return rate_index_; }
-    std::uint32_t sixteen_bit() const { return sixteen_bit_; }
     std::uint32_t voice_count() const { return voice_count_; }
     const Sound* voice(std::uint32_t index) const {
         return index < voice_count_ ? voices_[index] : nullptr;
@@ -53,8 +51,6 @@ class Mixer {
     const Sound* slot(std::int32_t index) const {
         return slot_valid(index) ? slots_[index] : nullptr;
     }
-    const plat::WaveFormat& output_format() const { return output_format_; }
-    std::uint32_t buffer_count() const { return buffer_count_; }
     std::uint32_t buffer_bytes() const { return buffer_bytes_; }
     std::uint32_t total_bytes() const { return total_bytes_; }
     std::uint32_t frame_bytes() const { return frame_bytes_; }

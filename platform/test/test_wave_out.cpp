@@ -256,11 +256,6 @@ bool wave_out_stalled() {
     return fake().stalled;
 }
 
-std::size_t wave_out_queued() {
-    std::lock_guard<std::mutex> hold(fake().mutex);
-    return fake().device != nullptr ? fake().device->queue.queued() : 0;
-}
-
 bool wave_out_is_open() {
     std::lock_guard<std::mutex> hold(fake().mutex);
     return fake().device != nullptr;
@@ -297,9 +292,8 @@ void wave_out_set_auto(bool on) {
         fake().pending_us = 0;
     }
     if (on) {
-        set_clock_listener([](std::uint64_t from_us, std::uint64_t to_us) {
-            play_for_elapsed(to_us - from_us);
-        });
+        set_clock_listener(
+            [](std::uint64_t from_us, std::uint64_t to_us) { play_for_elapsed(to_us - from_us); });
     } else {
         set_clock_listener(nullptr);
     }

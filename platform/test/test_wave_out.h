@@ -28,7 +28,6 @@ void wave_out_clear_calls();
 // that did not answer in time is noted by wave_out_stalled.
 std::size_t wave_out_complete(std::size_t count);
 bool wave_out_stalled();
-std::size_t wave_out_queued();
 bool wave_out_is_open();
 WaveFormat wave_out_format();
 
