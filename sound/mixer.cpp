@@ -37,21 +37,7 @@ bool Mixer::open_output(std::int32_t rate_index, std::uint32_t sixteen_bit,
     rate_index_ = rate_index;
     sixteen_bit_ = sixteen_bit;
     master_volume.store(MAX_VOLUME, std::memory_order_relaxed);
-    bool ready = make_voices(voice_count) && make_buffers();
-    lock_ = ready ? new (std::nothrow) plat::Lock : nullptr;
-    thread_ =
-        lock_ != nullptr ? plat::thread_create_suspended(mixer_thread, this, &thread_id_) : nullptr;
-    if (thread_ != nullptr) {
-        stop_event_ = plat::event_create();
-        done_event_ = plat::event_create();
-    }
-    ready = stop_event_ != nullptr && done_event_ != nullptr && open_device();
-    if (ready) {
-        plat::wave_out_pause(device_);
-        headers_ = new (std::nothrow) plat::WaveHeader[OUTPUT_BUFFER_COUNT];
-        ready = headers_ != nullptr;
-    }
-    if (!ready) {
+    if (!make_output(voice_count)) {
         release_after_failure();
         return false;
     }
@@ -62,6 +48,29 @@ bool Mixer::open_output(std::int32_t rate_index, std::uint32_t sixteen_bit,
     plat::wave_out_restart(device_);
     is_open_ = true;
     return true;
+}
+
+// The steps of opening that can fail, in their order; release_after_failure undoes them.
+bool Mixer::make_output(std::uint32_t voice_count) {
+    if (!make_voices(voice_count) || !make_buffers()) {
+        return false;
+    }
+    lock_ = new (std::nothrow) plat::Lock;
+    if (lock_ == nullptr) {
+        return false;
+    }
+    thread_ = plat::thread_create_suspended(mixer_thread, this, &thread_id_);
+    if (thread_ == nullptr) {
+        return false;
+    }
+    stop_event_ = plat::event_create();
+    done_event_ = plat::event_create();
+    if (stop_event_ == nullptr || done_event_ == nullptr || !open_device()) {
+        return false;
+    }
+    plat::wave_out_pause(device_);
+    headers_ = new (std::nothrow) plat::WaveHeader[OUTPUT_BUFFER_COUNT];
+    return headers_ != nullptr;
 }
 
 bool Mixer::make_voices(std::uint32_t count) {

@@ -65,6 +65,7 @@ class Mixer {
     void set_voice_volume_of(std::uint32_t index, std::uint32_t volume);
 
   private:
+    bool make_output(std::uint32_t voice_count);
     bool make_voices(std::uint32_t count);
     bool make_buffers();
     bool open_device();

@@ -235,6 +235,23 @@ TEST_F(MixerTest, AVoiceThatEndsMidBufferAddsNothingMoreAndIsIdleAgain) {
     EXPECT_EQ(mixer_.play_slot(short_slot), 0);
 }
 
+TEST_F(MixerTest, ALoopingSoundWithoutSamplesEndsInsteadOfReadingPastItsEnd) {
+    open();
+    sound_test::ImageSpec spec;
+    spec.data = sound_test::Bytes(5, 0);  // less than one block
+    folder_.write("empty.dat", sound_test::build_image(spec));
+    for (std::int32_t slot :
+         {mixer_.load_memory_slot(u"empty.dat", 0), mixer_.load_streamed_slot(u"empty.dat", 0)}) {
+        ASSERT_GE(slot, 0);
+        mixer_.set_slot_loop(slot, 1);
+        ASSERT_GE(mixer_.play_slot(slot), 0);
+    }
+    Samples heard = heard_after_change(1);
+    EXPECT_EQ(heard, Samples(heard.size(), 0));
+    EXPECT_TRUE(mixer_.voice(0)->finished);
+    EXPECT_TRUE(mixer_.voice(1)->finished);
+}
+
 TEST_F(MixerTest, AnIdleVoiceOfTheSameClassIsReusedBeforeOneOfTheOtherIsReplaced) {
     open();
     std::int32_t effect = load_memory("effect.dat", tone(500, 8000));
