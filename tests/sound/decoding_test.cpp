@@ -21,7 +21,7 @@ using sound::StreamedSound;
 using sound_test::adpcm_block;
 using sound_test::build_image;
 using sound_test::Bytes;
-using sound_test::ImageSpec;
+using sound_test::ImageRecipe;
 
 std::vector<std::int16_t> samples_of(const sound::Sound& sound) {
     return std::vector<std::int16_t>(sound.samples, sound.samples + sound.sample_count);
@@ -74,9 +74,9 @@ class SoundFileTest : public ::testing::Test {
 };
 
 TEST_F(SoundFileTest, BlockStartsWithSample2ThenSample1ThenHighNibbleFirst) {
-    ImageSpec spec;
-    spec.data = two_blocks();
-    folder_.write("s.dat", build_image(spec));
+    ImageRecipe recipe;
+    recipe.data = two_blocks();
+    folder_.write("s.dat", build_image(recipe));
     MemorySound sound;
     ASSERT_EQ(sound.load_riff(u"s.dat", 0), 0);
     // Block 1: 50, 100, then code 1 (prediction 100 + 16) and code 2 (116 + 2 * 16).
@@ -94,29 +94,29 @@ TEST_F(SoundFileTest, OnlyWholeBlocksAreDecoded) {
         std::uint32_t samples;
     } cases[] = {{0, 8}, {1, 8}, {7, 8}};
     for (const auto& c : cases) {
-        ImageSpec spec;
-        spec.data = two_blocks();
-        spec.data.resize(spec.data.size() + c.extra_bytes, 0x77);
-        folder_.write("s.dat", build_image(spec));
+        ImageRecipe recipe;
+        recipe.data = two_blocks();
+        recipe.data.resize(recipe.data.size() + c.extra_bytes, 0x77);
+        folder_.write("s.dat", build_image(recipe));
         MemorySound sound;
         ASSERT_EQ(sound.load_riff(u"s.dat", 0), 0) << c.extra_bytes;
         EXPECT_EQ(sound.sample_count, c.samples) << c.extra_bytes;
     }
-    ImageSpec short_data;
-    short_data.data = Bytes(5, 0);
-    folder_.write("short.dat", build_image(short_data));
+    ImageRecipe short_recipe;
+    short_recipe.data = Bytes(5, 0);
+    folder_.write("short.dat", build_image(short_recipe));
     MemorySound nothing;
     ASSERT_EQ(nothing.load_riff(u"short.dat", 0), 0);
     EXPECT_EQ(nothing.sample_count, 0u);
 }
 
 TEST_F(SoundFileTest, ImagesAreFoundAtTheirOffsetAndThroughTheirChunks) {
-    ImageSpec standard;  // fmt of 50 bytes: 80 are read, then 30 stepped back
+    ImageRecipe standard;  // fmt of 50 bytes: 80 are read, then 30 stepped back
     standard.before_data = {{"fact", {8, 0, 0, 0}}};
     standard.data = two_blocks();
-    ImageSpec odd_chunk = standard;  // skipped by exactly its size, with no pad byte
+    ImageRecipe odd_chunk = standard;  // skipped by exactly its size, with no pad byte
     odd_chunk.before_data = {{"junk", {1, 2, 3}}, {"fact", {8, 0, 0, 0}}};
-    ImageSpec long_fmt = standard;
+    ImageRecipe long_fmt = standard;
     long_fmt.fmt_body_bytes = 120;
     Bytes file(300, 0xEE);
     Bytes image = build_image(standard);
@@ -142,7 +142,7 @@ TEST_F(SoundFileTest, ImagesAreFoundAtTheirOffsetAndThroughTheirChunks) {
 
 struct BadImage {
     const char* what;
-    ImageSpec spec;
+    ImageRecipe recipe;
     std::int32_t open_result;    // of open_riff; load_riff always gives 1
     std::int32_t assign_result;  // of a streamed voice, when it opened
 };
@@ -151,46 +151,46 @@ std::vector<BadImage> bad_images() {
     std::vector<BadImage> cases;
     auto add = [&cases](const char* what, std::int32_t open_result, auto change,
                         std::int32_t assign_result = 1) {
-        ImageSpec spec;
-        spec.data = two_blocks();
-        change(spec);
-        cases.push_back({what, spec, open_result, assign_result});
+        ImageRecipe recipe;
+        recipe.data = two_blocks();
+        change(recipe);
+        cases.push_back({what, recipe, open_result, assign_result});
     };
-    add("a chunk before fmt", 1, [](ImageSpec& s) { s.before_fmt = {{"LIST", {0, 0, 0, 0}}}; });
-    add("two channels", 1, [](ImageSpec& s) { s.channels = 2; });
-    add("bits per sample 3", 1, [](ImageSpec& s) { s.bits_per_sample = 3; });
-    add("a data size of 0", 1, [](ImageSpec& s) { s.data.clear(); });
-    add("a data size past the end", 1, [](ImageSpec& s) {
+    add("a chunk before fmt", 1, [](ImageRecipe& s) { s.before_fmt = {{"LIST", {0, 0, 0, 0}}}; });
+    add("two channels", 1, [](ImageRecipe& s) { s.channels = 2; });
+    add("bits per sample 3", 1, [](ImageRecipe& s) { s.bits_per_sample = 3; });
+    add("a data size of 0", 1, [](ImageRecipe& s) { s.data.clear(); });
+    add("a data size past the end", 1, [](ImageRecipe& s) {
         s.data_size_given = true;
         s.data_size = 17;
     });
-    add("a data size of gigabytes", 1, [](ImageSpec& s) {
+    add("a data size of gigabytes", 1, [](ImageRecipe& s) {
         s.data_size_given = true;
         s.data_size = 0xFFFFFFF0u;
     });
-    add("a fact chunk claiming gigabytes", 1, [](ImageSpec& s) {
+    add("a fact chunk claiming gigabytes", 1, [](ImageRecipe& s) {
         s.before_data = {{"fact", {0, 0, 0, 0}, 0xFFFFFFF0}};
     });
     // These open (the format is looked at only when a voice plays them) but never load.
-    add("PCM", 0, [](ImageSpec& s) {
+    add("PCM", 0, [](ImageRecipe& s) {
         s.format_tag = 1;
         s.bits_per_sample = 16;
     });
     // Assigned, but its first refill ends it.
     add(
-        "8-bit ADPCM", 0, [](ImageSpec& s) { s.bits_per_sample = 8; }, 0);
-    add("six coefficient pairs", 0, [](ImageSpec& s) { s.coefficient_count = 6; });
-    add("block align 0", 0, [](ImageSpec& s) { s.block_align = 0; });
-    add("block align below a header", 0, [](ImageSpec& s) { s.block_align = 6; });
-    add("an odd count of samples per block", 0, [](ImageSpec& s) { s.samples_per_block = 5; });
-    add("more codes than the block holds", 0, [](ImageSpec& s) { s.samples_per_block = 6; });
-    add("no samples per block", 0, [](ImageSpec& s) { s.samples_per_block = 0; });
+        "8-bit ADPCM", 0, [](ImageRecipe& s) { s.bits_per_sample = 8; }, 0);
+    add("six coefficient pairs", 0, [](ImageRecipe& s) { s.coefficient_count = 6; });
+    add("block align 0", 0, [](ImageRecipe& s) { s.block_align = 0; });
+    add("block align below a header", 0, [](ImageRecipe& s) { s.block_align = 6; });
+    add("an odd count of samples per block", 0, [](ImageRecipe& s) { s.samples_per_block = 5; });
+    add("more codes than the block holds", 0, [](ImageRecipe& s) { s.samples_per_block = 6; });
+    add("no samples per block", 0, [](ImageRecipe& s) { s.samples_per_block = 0; });
     return cases;
 }
 
 TEST_F(SoundFileTest, DamagedImagesAreRefusedWithoutHoldingAnything) {
     for (const BadImage& bad : bad_images()) {
-        folder_.write("bad.dat", build_image(bad.spec));
+        folder_.write("bad.dat", build_image(bad.recipe));
         MemorySound memory;
         EXPECT_EQ(memory.load_riff(u"bad.dat", 0), 1) << bad.what;
         EXPECT_EQ(memory.file, nullptr) << bad.what;
@@ -207,9 +207,9 @@ TEST_F(SoundFileTest, DamagedImagesAreRefusedWithoutHoldingAnything) {
 }
 
 TEST_F(SoundFileTest, NamesThatCannotBeOpenedFail) {
-    ImageSpec spec;
-    spec.data = two_blocks();
-    folder_.write("s.dat", build_image(spec));
+    ImageRecipe recipe;
+    recipe.data = two_blocks();
+    folder_.write("s.dat", build_image(recipe));
     std::u16string long_name(sound::SOUND_PATH_CHARS, u'a');
     const struct {
         const char* what;
@@ -238,11 +238,11 @@ TEST_F(SoundFileTest, FullNamesAreMadeInTheProgramFolder) {
 }
 
 TEST_F(SoundFileTest, ABlockNamingAnUnknownPredictorIsSilent) {
-    ImageSpec spec;
-    spec.data = adpcm_block(7, 16, 1000, 2000, {0x77});
+    ImageRecipe recipe;
+    recipe.data = adpcm_block(7, 16, 1000, 2000, {0x77});
     Bytes good = adpcm_block(0, 16, 100, 50, {0x00});
-    spec.data.insert(spec.data.end(), good.begin(), good.end());
-    folder_.write("s.dat", build_image(spec));
+    recipe.data.insert(recipe.data.end(), good.begin(), good.end());
+    folder_.write("s.dat", build_image(recipe));
     MemorySound sound;
     ASSERT_EQ(sound.load_riff(u"s.dat", 0), 0);
     EXPECT_EQ(samples_of(sound), (std::vector<std::int16_t>{0, 0, 0, 0, 50, 100, 100, 100}));
@@ -328,9 +328,9 @@ TEST_F(StreamedVoiceTest, WithLoopItWrapsWithoutAGap) {
 }
 
 TEST_F(StreamedVoiceTest, DataShorterThanABlockEndsAtOnceEvenWhenLooping) {
-    ImageSpec spec;
-    spec.data = Bytes(5, 0);
-    folder_.write("short.dat", build_image(spec));
+    ImageRecipe recipe;
+    recipe.data = Bytes(5, 0);
+    folder_.write("short.dat", build_image(recipe));
     for (bool loop : {false, true}) {
         StreamedSound loaded;
         ASSERT_EQ(loaded.open_riff(u"short.dat", 0), 0);
@@ -352,10 +352,10 @@ TEST_F(StreamedVoiceTest, AFileThatShrinksUnderALoopingVoiceEndsIt) {
 }
 
 TEST_F(StreamedVoiceTest, AnEightBitStreamOpensAndAssignsButNeverPlays) {
-    ImageSpec spec;
-    spec.bits_per_sample = 8;
-    spec.data = two_blocks();
-    folder_.write("s.dat", build_image(spec));
+    ImageRecipe recipe;
+    recipe.bits_per_sample = 8;
+    recipe.data = two_blocks();
+    folder_.write("s.dat", build_image(recipe));
     StreamedSound loaded;
     ASSERT_EQ(loaded.open_riff(u"s.dat", 0), 0);
     StreamedSound voice;
@@ -372,9 +372,9 @@ TEST_F(StreamedVoiceTest, ASecondOpenReleasesTheFirstFile) {
 }
 
 TEST_F(SoundFileTest, InMemoryVoicesShareTheLoadedSamples) {
-    ImageSpec spec;
-    spec.data = two_blocks();
-    folder_.write("s.dat", build_image(spec));
+    ImageRecipe recipe;
+    recipe.data = two_blocks();
+    folder_.write("s.dat", build_image(recipe));
     auto* loaded = new MemorySound;
     ASSERT_EQ(loaded->load_riff(u"s.dat", 0), 0);
     loaded->volume = 20;
@@ -394,9 +394,9 @@ TEST_F(SoundFileTest, InMemoryVoicesShareTheLoadedSamples) {
 }
 
 TEST_F(SoundFileTest, VoicesOfTheOtherClassCannotBeAssigned) {
-    ImageSpec spec;
-    spec.data = two_blocks();
-    folder_.write("s.dat", build_image(spec));
+    ImageRecipe recipe;
+    recipe.data = two_blocks();
+    folder_.write("s.dat", build_image(recipe));
     MemorySound memory;
     ASSERT_EQ(memory.load_riff(u"s.dat", 0), 0);
     StreamedSound streamed;

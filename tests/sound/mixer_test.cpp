@@ -201,9 +201,9 @@ TEST_F(MixerTest, EightBitOutputMapsTheFullRangeAroundSilenceAt128) {
     ASSERT_EQ(fake::wave_out_complete(6), 6u);
     EXPECT_EQ(fake::wave_out_captured_bytes(), std::vector<std::uint8_t>(48, 0x80));
     // A block of 32767, -32768 and then silence from the all-zero predictor.
-    sound_test::ImageSpec spec;
-    spec.data = sound_test::adpcm_block(2, 16, -32768, 32767, {0x00});
-    folder_.write("edges.dat", sound_test::build_image(spec));
+    sound_test::ImageRecipe recipe;
+    recipe.data = sound_test::adpcm_block(2, 16, -32768, 32767, {0x00});
+    folder_.write("edges.dat", sound_test::build_image(recipe));
     std::int32_t slot = mixer_.load_memory_slot(u"edges.dat", 0);
     ASSERT_GE(mixer_.play_slot(slot), 0);
     std::vector<std::uint8_t> heard = bytes_after_change(1);
@@ -237,9 +237,9 @@ TEST_F(MixerTest, AVoiceThatEndsMidBufferAddsNothingMoreAndIsIdleAgain) {
 
 TEST_F(MixerTest, ALoopingSoundWithoutSamplesEndsInsteadOfReadingPastItsEnd) {
     open();
-    sound_test::ImageSpec spec;
-    spec.data = sound_test::Bytes(5, 0);  // less than one block
-    folder_.write("empty.dat", sound_test::build_image(spec));
+    sound_test::ImageRecipe recipe;
+    recipe.data = sound_test::Bytes(5, 0);  // less than one block
+    folder_.write("empty.dat", sound_test::build_image(recipe));
     for (std::int32_t slot :
          {mixer_.load_memory_slot(u"empty.dat", 0), mixer_.load_streamed_slot(u"empty.dat", 0)}) {
         ASSERT_GE(slot, 0);

@@ -38,22 +38,22 @@ void put_chunk(Bytes& out, const Chunk& chunk) {
     put_chunk(out, chunk.id, size, chunk.body);
 }
 
-Bytes fmt_body(const ImageSpec& spec) {
+Bytes fmt_body(const ImageRecipe& recipe) {
     Bytes body;
-    put16(body, spec.format_tag);
-    put16(body, spec.channels);
+    put16(body, recipe.format_tag);
+    put16(body, recipe.channels);
     put32(body, 22050);
     put32(body, 11025);
-    put16(body, spec.block_align);
-    put16(body, spec.bits_per_sample);
+    put16(body, recipe.block_align);
+    put16(body, recipe.bits_per_sample);
     put16(body, 32);
-    put16(body, spec.samples_per_block);
-    put16(body, spec.coefficient_count);
+    put16(body, recipe.samples_per_block);
+    put16(body, recipe.coefficient_count);
     for (const auto& pair : STANDARD_COEFFICIENTS) {
         put16(body, static_cast<std::uint16_t>(pair[0]));
         put16(body, static_cast<std::uint16_t>(pair[1]));
     }
-    body.resize(spec.fmt_body_bytes, 0);
+    body.resize(recipe.fmt_body_bytes, 0);
     return body;
 }
 
@@ -96,19 +96,19 @@ Bytes adpcm_block(std::uint8_t predictor, std::uint16_t delta, std::int16_t samp
     return block;
 }
 
-Bytes build_image(const ImageSpec& spec) {
+Bytes build_image(const ImageRecipe& recipe) {
     Bytes chunks;
-    for (const Chunk& chunk : spec.before_fmt) {
+    for (const Chunk& chunk : recipe.before_fmt) {
         put_chunk(chunks, chunk);
     }
-    Bytes fmt = fmt_body(spec);
+    Bytes fmt = fmt_body(recipe);
     put_chunk(chunks, "fmt ", static_cast<std::uint32_t>(fmt.size()), fmt);
-    for (const Chunk& chunk : spec.before_data) {
+    for (const Chunk& chunk : recipe.before_data) {
         put_chunk(chunks, chunk);
     }
     std::uint32_t data_size =
-        spec.data_size_given ? spec.data_size : static_cast<std::uint32_t>(spec.data.size());
-    put_chunk(chunks, "data", data_size, spec.data);
+        recipe.data_size_given ? recipe.data_size : static_cast<std::uint32_t>(recipe.data.size());
+    put_chunk(chunks, "data", data_size, recipe.data);
     Bytes image{'R', 'I', 'F', 'F'};
     put32(image, static_cast<std::uint32_t>(chunks.size() + 4));
     image.insert(image.end(), {'W', 'A', 'V', 'E'});

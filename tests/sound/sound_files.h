@@ -36,7 +36,7 @@ struct Chunk {
 
 // What goes into an image; the defaults give a well-formed MS-ADPCM image of blocks of 8
 // bytes (4 samples each) with the standard coefficients.
-struct ImageSpec {
+struct ImageRecipe {
     std::uint16_t format_tag = 2;
     std::uint16_t channels = 1;
     std::uint16_t block_align = 8;
@@ -51,7 +51,7 @@ struct ImageSpec {
     std::uint32_t data_size = 0;
 };
 
-Bytes build_image(const ImageSpec& spec);
+Bytes build_image(const ImageRecipe& recipe);
 
 // The standard coefficient pairs, in the order of the fmt chunk.
 extern const std::int16_t STANDARD_COEFFICIENTS[7][2];
