@@ -16,6 +16,8 @@ struct Art {
     bool small() const { return s < 0.75; }
     // A design length in this picture's pixels.
     double px(double design) const { return design * s; }
+    // A size of small lettering: scaled, but never below what still reads on the screen.
+    double text_px(double design) const { return px(design) < 8.0 ? 8.0 : px(design); }
 };
 
 // The colours of the look: deep night blue with gold trim.

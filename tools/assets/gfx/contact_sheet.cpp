@@ -65,13 +65,17 @@ Image contact_sheet(const Art& art, const std::vector<Entry>& entries, const std
     for (const Entry& e : entries) {
         shown.push_back(e.image.width() > HALVE_ABOVE ? halved(e.image) : e.image);
     }
-    // Shelf packing, row by row.
+    // Shelf packing, row by row; each picture takes at least the width of its label.
+    Canvas probe(1, 1);
+    art.fonts.select(probe.cr(), Face::Sans, 11, Hinting::Full);
     std::vector<Placed> placed;
     int x = MARGIN;
     int y = 56;
     int shelf = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const int w = std::max(shown[i].width(), 96);
+        const int label =
+            static_cast<int>(std::ceil(text_advance(probe.cr(), entries[i].path.c_str())));
+        const int w = std::max(shown[i].width(), label);
         const int h = shown[i].height() + LABEL;
         if (x + w + MARGIN > SHEET_WIDTH) {
             x = MARGIN;

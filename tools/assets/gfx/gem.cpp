@@ -294,7 +294,7 @@ Shade shade(const Look& look, V3 n, double tint, double lit) {
     }
     c = mix(c, Rgb{1, 1, 1}, clamp01(spec * 0.9));
     if (lit > 0.0) {
-        c = mix(scaled(c, 1.0 + 0.6 * lit), look.light, 0.3 * lit);
+        c = mix(scaled(c, 1.0 + 0.5 * lit), look.light, 0.2 * lit);
     }
     return Shade{c, clamp01(spec + back * 0.6)};
 }
@@ -402,9 +402,10 @@ void draw_body(Canvas& canvas, const Cut& cut, const Look& look, const GemPose& 
     set_colour(cr, Rgb{1, 1, 1}, 0.22);
     cairo_stroke(cr);
 
-    // A dark rim keeps the gem readable on any cell, a light one on its lit side.
+    // A dark rim keeps the gem readable on any cell, a light one on its lit side; a lit gem's
+    // rim burns bright.
     outline(cr);
-    set_colour(cr, scaled(look.deep, 0.5), 0.95);
+    set_colour(cr, mix(scaled(look.deep, 0.5), look.light, pose.lit), 0.95);
     cairo_set_line_width(cr, 1.3 * s);
     cairo_stroke(cr);
     cairo_save(cr);
@@ -419,17 +420,18 @@ void draw_body(Canvas& canvas, const Cut& cut, const Look& look, const GemPose& 
     cairo_stroke(cr);
     cairo_pattern_destroy(rim);
 
-    // The brightest spot of the key light.
     if (pose.lit > 0.0) {
         // A lit gem glows from within.
         cairo_pattern_t* inner =
             cairo_pattern_create_radial(pose.cx, pose.cy, 0, pose.cx, pose.cy, r);
-        add_stop(inner, 0.0, Rgb{1, 1, 1}, 0.55 * pose.lit);
-        add_stop(inner, 1.0, look.light, 0.1 * pose.lit);
+        add_stop(inner, 0.0, Rgb{1, 1, 1}, 0.6 * pose.lit);
+        add_stop(inner, 0.6, look.light, 0.2 * pose.lit);
+        add_stop(inner, 1.0, look.light, 0.0);
         cairo_set_source(cr, inner);
         cairo_paint(cr);
         cairo_pattern_destroy(inner);
     }
+    // The brightest spot of the key light.
     const double hx = pose.cx - 0.3 * r;
     const double hy = pose.cy - 0.36 * r;
     cairo_pattern_t* spot = cairo_pattern_create_radial(hx, hy, 0, hx, hy, 0.3 * r);

@@ -166,8 +166,8 @@ void bar_picture(Canvas& canvas, const Art& art, const Box& b) {
 void hint_picture(Canvas& canvas, const Art& art, const Box& b) {
     const double bw = std::min(b.w * 0.5, art.px(86));
     const double bh = art.px(30);
-    glossy_button(canvas, art, b.x + art.px(4), b.y + (b.h - bh) / 2, bw, bh, "HINT", art.px(14),
-                  ButtonState::Up);
+    glossy_button(canvas, art, b.x + art.px(4), b.y + (b.h - bh) / 2, bw, bh, "HINT",
+                  art.text_px(14), ButtonState::Up);
     const double cell = std::min(b.h * 0.85, b.w * 0.34);
     const double cx = b.x + b.w - cell * 0.75;
     const double cy = b.y + b.h / 2;
@@ -267,9 +267,8 @@ const Row LINES_ROWS[] = {
     {Picture::Line4, "4 in a line leave a bomb. Match it to blast the gems around it."},
     {Picture::Line5, "5 in a line leave a crystal. Swap it with a gem to clear that colour."},
     {Picture::Bar,
-     "Matches fill the bar; a full bar is the next level. In ACTION, time drains "
-     "it: empty is game over."},
-    {Picture::Hint, "HINT shows a move, at a price. Wait 10 seconds and one is shown free."},
+     "Fill the bar for the next level. In ACTION time drains it: empty ends the game."},
+    {Picture::Hint, "HINT shows a move, at a price. After 10 idle seconds one shows free."},
 };
 
 const Row SHAPES_ROWS[] = {
@@ -278,9 +277,8 @@ const Row SHAPES_ROWS[] = {
     {Picture::Group4, "A group of 4 leaves a bomb. Match it to blast the gems around it."},
     {Picture::Group5, "5 or more leave a crystal. Swap it with a gem to clear that colour."},
     {Picture::Bar,
-     "Matches fill the bar; a full bar is the next level. In ACTION, time drains "
-     "it: empty is game over."},
-    {Picture::Hint, "HINT shows a move, at a price. Wait 10 seconds and one is shown free."},
+     "Fill the bar for the next level. In ACTION time drains it: empty ends the game."},
+    {Picture::Hint, "HINT shows a move, at a price. After 10 idle seconds one shows free."},
 };
 
 }  // namespace
@@ -305,7 +303,7 @@ Image help_page(const Art& art, HelpTopic topic) {
     const bool lines = topic == HelpTopic::Lines;
     gold_title(canvas, art, "HOW TO PLAY", Face::SerifBold, art.px(30), w / 2.0, art.px(40));
     shadowed_text(canvas, art, lines ? "LINES: ENDLESS AND ACTION" : "SHAPES: ENDLESS AND ACTION",
-                  Face::SansBold, art.px(14), w / 2.0, art.px(62), palette::TEXT_COOL);
+                  Face::SansBold, art.text_px(14), w / 2.0, art.px(62), palette::TEXT_COOL);
 
     const Row* rows = lines ? LINES_ROWS : SHAPES_ROWS;
     const double top = art.px(70);
@@ -322,7 +320,7 @@ Image help_page(const Art& art, HelpTopic topic) {
         const Box text{art.px(184), y + art.px(2), w - art.px(196), row_h - art.px(4)};
         paint_text(canvas, art, rows[i].text, text);
     }
-    shadowed_text(canvas, art, "TAP TO PLAY", Face::SansBold, art.px(12), w / 2.0,
+    shadowed_text(canvas, art, "TAP TO PLAY", Face::SansBold, art.text_px(12), w / 2.0,
                   top + 6 * row_h + art.px(14), palette::GOLD_LIGHT);
     return canvas.image();
 }

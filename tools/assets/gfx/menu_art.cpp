@@ -123,8 +123,8 @@ Image options_page(const Art& art) {
     paint_row_label(canvas, art, "MUSIC", l.option_items[0].y - art.px(8));
     paint_row_label(canvas, art, "SOUND", l.option_items[2].y - art.px(8));
     paint_row_label(canvas, art, "TAP MODE", l.option_items[4].y - art.px(52));
-    shadowed_text(canvas, art, "HOW THE STYLUS SWAPS TWO GEMS", Face::SansBold, art.px(12), w / 2,
-                  l.option_items[4].y - art.px(28), palette::TEXT_COOL);
+    shadowed_text(canvas, art, "HOW THE STYLUS SWAPS TWO GEMS", Face::SansBold, art.text_px(12),
+                  w / 2, l.option_items[4].y - art.px(28), palette::TEXT_COOL);
     paint_row_label(canvas, art, "DETAIL", l.option_items[7].y - art.px(9));
     for (int i = 0; i < OPTION_ITEMS; ++i) {
         paint_item(canvas, art, l.option_items[i], 0, 0, OPTION_LABELS[i], label_px(art, i, true),
@@ -137,11 +137,11 @@ Image options_page(const Art& art) {
     for (int i = 0; i < 9; ++i) {
         paint_indicator(canvas, art, l.tap_indicator_x[i], l.tap_indicator_y);
     }
-    const char* const detail_names[3] = {"LOW", "MEDIUM", "HIGH"};
+    const char* const detail_names[3] = {"LOW", "MID", "HIGH"};
     const double square = std::lround(art.px(24));
     for (int i = 0; i < 3; ++i) {
         paint_indicator(canvas, art, l.detail_indicator_x[i], l.detail_indicator_y);
-        shadowed_text(canvas, art, detail_names[i], Face::SansBold, art.px(11),
+        shadowed_text(canvas, art, detail_names[i], Face::SansBold, art.text_px(11),
                       l.detail_indicator_x[i] + square / 2,
                       l.detail_indicator_y + square + art.px(13), palette::TEXT_COOL);
     }
