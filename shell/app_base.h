@@ -64,6 +64,8 @@ class AppBase {
                                       plat::WParam wparam, plat::LParam lparam);
 
     const char16_t* error_text() const { return error_text_; }
+    // True once the error text was shown in its box at the window's close.
+    bool error_shown() const { return error_shown_ != 0; }
     const char16_t* class_name() const { return class_name_; }
     kit::GraphicsCore* core() { return core_; }
     kit::Display* display() { return display_; }
@@ -94,6 +96,7 @@ class AppBase {
     char16_t class_name_[TEXT_CAPACITY] = {};
     std::uint32_t frame_flags_ = 0;
     std::uint32_t rate_locked_ = 0;
+    std::uint32_t error_shown_ = 0;
     AppConfig config_;
     kit::GraphicsCore* core_ = nullptr;
     kit::Display* display_ = nullptr;

@@ -166,6 +166,7 @@ kit::Result AppBase::close_main_window() {
     set_full_screen(window_, false);
     if (error_text_[0] != 0) {
         plat::message_box(window_, error_text_, u"Error", plat::MB_OK_STOP_FOREGROUND);
+        error_shown_ = 1;
     }
     if (window_ != nullptr) {
         plat::destroy_window(window_);  // already gone if the system closed it

@@ -25,7 +25,12 @@ kit::Result WinMain(plat::InstanceHandle instance) {
         return kit::E_FAIL;
     }
     GameApp app(config);
-    return app.run();
+    const kit::Result result = app.run();
+    // A failure before the window existed has no box; the text still goes where it can be read.
+    if (!app.error_shown() && app.error_text()[0] != 0) {
+        plat::report_diagnostic(app.error_text());
+    }
+    return result;
 }
 
 }  // namespace shell

@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -222,8 +223,19 @@ int window_scale() {
 }
 
 bool video_start() {
-    if (video_users() == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        return false;
+    if (video_users() == 0) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            return false;
+        }
+        // Without a real screen SDL falls back to drivers that show nothing; a game nobody
+        // can see would run on unnoticed, so that counts as no display.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
+            std::strcmp(driver, "dummy") == 0) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            SDL_SetError("no screen to show the game on");
+            return false;
+        }
     }
     ++video_users();
     return true;

@@ -53,6 +53,22 @@ TEST_F(Entry, AFirstStartAsksTheShellForMemoryAndASecondDoesNot) {
     }
 }
 
+TEST_F(Entry, AFailureWithoutABoxIsStillReported) {
+    test::fail_window_creation(true);
+    EXPECT_EQ(shell::WinMain(plat::program_instance()), kit::E_FAIL);
+    EXPECT_TRUE(test::boxes().empty());
+    ASSERT_EQ(test::diagnostics().size(), 1u);
+    EXPECT_EQ(test::diagnostics()[0], u"Could not create main window.");
+
+    test::reset();
+    test::set_display_open_result(kit::NEEDS_16BIT_DISPLAY);
+    EXPECT_EQ(shell::WinMain(plat::program_instance()), kit::NEEDS_16BIT_DISPLAY);
+    ASSERT_EQ(test::boxes().size(), 1u);
+    EXPECT_EQ(test::boxes()[0].text,
+              u"This application requires a 16-bit Pocket PC or Smartphone.");
+    EXPECT_TRUE(test::diagnostics().empty()) << "shown once, in its box";
+}
+
 shell::AppConfig game_config() {
     shell::AppConfig config = {};
     config.instance = plat::program_instance();
