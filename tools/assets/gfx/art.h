@@ -24,8 +24,6 @@ struct Art {
 namespace palette {
 inline constexpr Rgb NIGHT_TOP = rgb8(14, 18, 52);
 inline constexpr Rgb NIGHT_BOTTOM = rgb8(34, 14, 58);
-inline constexpr Rgb PANEL = rgb8(16, 24, 58);
-inline constexpr Rgb PANEL_LIGHT = rgb8(40, 56, 118);
 inline constexpr Rgb GOLD_LIGHT = rgb8(255, 236, 160);
 inline constexpr Rgb GOLD = rgb8(228, 176, 64);
 inline constexpr Rgb GOLD_DARK = rgb8(120, 72, 20);

@@ -6,13 +6,15 @@
 
 namespace gfx {
 
+namespace {
+
+// The 62 glyphs, in the order of the game's character map.
+constexpr int FONT_CHARACTER_COUNT = 62;
 const char* const FONT_CHARACTERS[FONT_CHARACTER_COUNT] = {
     "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",  "A", "B", "C",  "D", "E", "F",
     "G", "H", "I", "J", "K", "L", "M", "N", "O", "P",  "Q", "R", "S",  "T", "U", "V",
     "W", "X", "Y", "Z", "?", "!", "@", "#", "$", "%",  "*", ".", ",",  ":", "_", "-",
     "=", "+", "(", ")", "[", "]", "<", ">", "/", "\\", "|", "'", "\"", " "};
-
-namespace {
 
 constexpr Rgba GUIDE{0, 255, 255, 255};
 constexpr Rgba BLACK{0, 0, 0, 255};
@@ -163,13 +165,6 @@ Image text_font_strip(const Art& art) {
 Image score_font_strip(const Art& art) {
     const BandStyle score{rgb8(255, 255, 210), rgb8(255, 196, 50), rgb8(80, 26, 0)};
     return build_strip(art, score_style(art), {score});
-}
-
-int text_band_height(const Art& art) {
-    return text_style(art).band;
-}
-int score_band_height(const Art& art) {
-    return score_style(art).band;
 }
 
 }  // namespace gfx

@@ -8,17 +8,9 @@
 
 namespace gfx {
 
-// The 62 glyphs, in the order of the game's character map.
-extern const char* const FONT_CHARACTERS[];
-constexpr int FONT_CHARACTER_COUNT = 62;
-
 // "/font_a.png": the text font above the highlight font, both bands of the same height.
 Image text_font_strip(const Art& art);
 // "/font_score.png": one band, the rising points.
 Image score_font_strip(const Art& art);
-
-// The band heights: 20 and 18 pixels in the 480x640 program.
-int text_band_height(const Art& art);
-int score_band_height(const Art& art);
 
 }  // namespace gfx

@@ -94,8 +94,8 @@ std::vector<V2> heart_outline(int samples) {
 
 // A drop: a round belly below and a point on top, the point first.
 std::vector<V2> drop_outline(int samples) {
-    const V2 centre{0.0, 0.24};
-    const double radius = 0.74;
+    const V2 centre{0.0, 0.18};
+    const double radius = 0.8;
     const double apex = -1.0;
     const double d = centre.y - apex;
     const double tangent = std::acos(radius / d);  // angle from straight up to the tangent point
@@ -272,10 +272,17 @@ std::vector<V3> outline_points(const Cut& cut) {
     return out;
 }
 
-// Key light from the top left, a weaker coloured light from the lower right behind.
-const V3 KEY = normalised(V3{-0.5, -0.78, 0.62});
-const V3 KEY_HALF = normalised(V3{-0.5, -0.78, 1.62});
-const V3 BACK_HALF = normalised(V3{0.62, 0.5, 1.5});
+// Key light from the top left, a weaker coloured light from the lower right behind; the
+// halves lie between each light and the eye.
+V3 key_light() {
+    return normalised(V3{-0.5, -0.78, 0.62});
+}
+V3 key_half() {
+    return normalised(V3{-0.5, -0.78, 1.62});
+}
+V3 back_half() {
+    return normalised(V3{0.62, 0.5, 1.5});
+}
 
 struct Shade {
     Rgb colour;
@@ -283,9 +290,9 @@ struct Shade {
 };
 
 Shade shade(const Look& look, V3 n, double tint, double lit) {
-    const double diffuse = std::max(0.0, dot(n, KEY));
-    const double spec = std::pow(std::max(0.0, dot(n, KEY_HALF)), 36.0);
-    const double back = std::pow(std::max(0.0, dot(n, BACK_HALF)), 14.0);
+    const double diffuse = std::max(0.0, dot(n, key_light()));
+    const double spec = std::pow(std::max(0.0, dot(n, key_half())), 36.0);
+    const double back = std::pow(std::max(0.0, dot(n, back_half())), 14.0);
     const double sky = 0.5 - n.z * n.y;  // reflections from above are brighter
     Rgb c = mix(look.deep, look.body, clamp01(-0.15 + 1.3 * diffuse));
     c = mix(c, look.light, clamp01(2.2 * (diffuse - 0.78) + 0.3 * sky * sky + 0.6 * back));
@@ -325,7 +332,7 @@ void draw_pavilion(cairo_t* cr, const Cut& cut, const Look& look, const Placemen
     const int wedges = 2 * cut.segments;
     const int step = n / wedges;
     const Ring& table = cut.rings.back();
-    const double light_angle = std::atan2(KEY.y, KEY.x);
+    const double light_angle = std::atan2(key_light().y, key_light().x);
     for (int k = 0; k < wedges; ++k) {
         std::vector<V3> wedge = {V3{0, 0, table.z}};
         append_run(wedge, cut, table, k * step, (k + 1) * step);
@@ -488,10 +495,6 @@ void draw_crystal(Canvas& canvas, const GemPose& pose, double s) {
     cairo_arc(cr, pose.cx, pose.cy, 0.42 * r, 0, 2 * M_PI);
     cairo_fill(cr);
     cairo_pattern_destroy(core);
-}
-
-Rgb gem_colour(int kind) {
-    return LOOKS[kind].body;
 }
 
 }  // namespace gfx

@@ -18,7 +18,5 @@ struct GemPose {
 void draw_gem(Canvas& canvas, int kind, const GemPose& pose, double s);
 // The crystal that a match of five leaves: a rainbow star.
 void draw_crystal(Canvas& canvas, const GemPose& pose, double s);
-// The gem's own colour, for pictures that speak of a colour.
-Rgb gem_colour(int kind);
 
 }  // namespace gfx

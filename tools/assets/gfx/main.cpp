@@ -3,7 +3,7 @@
 //   korv_gfx_tool --layout vga|qvga --archive FILE [--png-dir DIR] [--contact-sheet FILE]
 //   korv_gfx_tool --icon-source FILE
 #include <cstdio>
-#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,10 +28,13 @@ bool write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes
     return !bytes.empty() && write_file(path, bytes.data(), bytes.size());
 }
 
-// Every picture as its own PNG, folders as in the archive (the folder "Menu" must exist).
+// Every picture as its own PNG, in folders as in the archive.
 bool write_pngs(const std::string& dir, const std::vector<gfx::Entry>& entries) {
     for (const gfx::Entry& e : entries) {
-        if (!write_bytes(dir + e.path, gfx::encode_png(e.image, e.format))) {
+        const std::filesystem::path file = dir + e.path;
+        std::error_code error;
+        std::filesystem::create_directories(file.parent_path(), error);
+        if (!write_bytes(file.string(), gfx::encode_png(e.image, e.format))) {
             return false;
         }
     }

@@ -278,15 +278,6 @@ void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r)
     cairo_close_path(cr);
 }
 
-void polygon(cairo_t* cr, double cx, double cy, double radius, int points, double angle) {
-    cairo_new_sub_path(cr);
-    for (int i = 0; i < points; ++i) {
-        const double a = angle + 2 * M_PI * i / points;
-        cairo_line_to(cr, cx + radius * std::sin(a), cy - radius * std::cos(a));
-    }
-    cairo_close_path(cr);
-}
-
 void star(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double angle) {
     cairo_new_sub_path(cr);
     for (int i = 0; i < 2 * points; ++i) {

@@ -59,8 +59,7 @@ void soft_shape(Canvas& target, const PathFn& path, Rgb colour, double alpha, do
                 double dx, double dy);
 
 void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r);
-// A regular polygon or star around (cx, cy); angle 0 puts the first point straight up.
-void polygon(cairo_t* cr, double cx, double cy, double radius, int points, double angle);
+// A star of `points` points around (cx, cy); angle 0 puts the first point straight up.
 void star(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double angle);
 
 // A small deterministic generator for scattered decoration.

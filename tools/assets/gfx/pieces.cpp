@@ -28,14 +28,10 @@ Image gem_picture(const Art& art, int kind, double angle, double lit) {
 
 }  // namespace
 
-Image gem_frame(const Art& art, int kind, int frame) {
-    return gem_picture(art, kind, 2 * M_PI * frame / TURN_FRAMES, 0.0);
-}
-
 Image gem_sheet(const Art& art, int kind) {
     std::vector<Image> frames;
     for (int f = 0; f < TURN_FRAMES; ++f) {
-        frames.push_back(gem_frame(art, kind, f));
+        frames.push_back(gem_picture(art, kind, 2 * M_PI * f / TURN_FRAMES, 0.0));
     }
     return frame_sheet(frames);
 }

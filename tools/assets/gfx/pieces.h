@@ -9,8 +9,6 @@ namespace gfx {
 constexpr int TURN_FRAMES = 18;
 constexpr int LIGHT_FRAMES = 5;
 
-// One frame of gem kind's turn (frame 0 is the resting pose), piece_size square.
-Image gem_frame(const Art& art, int kind, int frame);
 // The 18 frames of one full turn, as the two-row sheet the board cuts.
 Image gem_sheet(const Art& art, int kind);
 // Five frames from the resting gem (0) to the brightest (4).

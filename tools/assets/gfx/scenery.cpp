@@ -168,15 +168,14 @@ void glossy_button(Canvas& canvas, const Art& art, double x, double y, double w,
 void gold_title(Canvas& canvas, const Art& art, const char* text, Face face, double px, double cx,
                 double baseline) {
     cairo_t* cr = canvas.cr();
-    art.fonts.select(cr, face, px, Hinting::None);
     const PathFn path = [&](cairo_t* g) {
         art.fonts.select(g, face, px, Hinting::None);
         centred_text_path(g, text, cx, baseline);
     };
     soft_shape(canvas, path, Rgb{0, 0, 0}, 0.8, art.px(4), art.px(1), art.px(3));
+    path(cr);
     cairo_font_extents_t fe;
     cairo_font_extents(cr, &fe);
-    path(cr);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     set_colour(cr, rgb8(40, 16, 4));
     cairo_set_line_width(cr, art.px(4) * px / 60);
@@ -195,19 +194,20 @@ void gold_title(Canvas& canvas, const Art& art, const char* text, Face face, dou
 void shadowed_text(Canvas& canvas, const Art& art, const char* text, Face face, double px,
                    double cx, double baseline, Rgb colour) {
     const Hinting hinting = px < art.px(28) ? Hinting::Full : Hinting::None;
-    const PathFn path = [&](cairo_t* g) {
+    // The pen on a whole pixel keeps hinted letters sharp.
+    const auto start = [&](cairo_t* g) {
         art.fonts.select(g, face, px, hinting);
         cairo_text_extents_t te;
         cairo_text_extents(g, text, &te);
         cairo_move_to(g, std::round(cx - te.x_bearing - te.width / 2), baseline);
+    };
+    const PathFn path = [&](cairo_t* g) {
+        start(g);
         cairo_text_path(g, text);
     };
     soft_shape(canvas, path, Rgb{0, 0, 0.05}, 0.85, std::max(1.0, art.px(1.5)), 0, art.px(1.5));
     cairo_t* cr = canvas.cr();
-    art.fonts.select(cr, face, px, hinting);
-    cairo_text_extents_t te;
-    cairo_text_extents(cr, text, &te);
-    cairo_move_to(cr, std::round(cx - te.x_bearing - te.width / 2), baseline);
+    start(cr);
     set_colour(cr, colour);
     cairo_show_text(cr, text);
     cairo_new_path(cr);  // drop the current point, so the next shape starts afresh
