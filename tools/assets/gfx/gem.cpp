@@ -291,7 +291,7 @@ struct Shade {
 
 Shade shade(const Look& look, V3 n, double tint, double lit) {
     const double diffuse = std::max(0.0, dot(n, key_light()));
-    const double spec = std::pow(std::max(0.0, dot(n, key_half())), 36.0);
+    const double specular = std::pow(std::max(0.0, dot(n, key_half())), 36.0);
     const double back = std::pow(std::max(0.0, dot(n, back_half())), 14.0);
     const double sky = 0.5 - n.z * n.y;  // reflections from above are brighter
     Rgb c = mix(look.deep, look.body, clamp01(-0.15 + 1.3 * diffuse));
@@ -299,11 +299,11 @@ Shade shade(const Look& look, V3 n, double tint, double lit) {
     if (look.fire > 0.0) {
         c = mix(c, hue(tint), look.fire * (0.6 + 0.4 * back));
     }
-    c = mix(c, Rgb{1, 1, 1}, clamp01(spec * 0.9));
+    c = mix(c, Rgb{1, 1, 1}, clamp01(specular * 0.9));
     if (lit > 0.0) {
         c = mix(scaled(c, 1.0 + 0.5 * lit), look.light, 0.2 * lit);
     }
-    return Shade{c, clamp01(spec + back * 0.6)};
+    return Shade{c, clamp01(specular + back * 0.6)};
 }
 
 // Fills a facet with its shade, a little lighter toward the key light.
