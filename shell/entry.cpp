@@ -7,14 +7,19 @@
 
 namespace shell {
 
-kit::Result WinMain(plat::InstanceHandle instance) {
-    const layout::BuildValues& build = layout::build_values();
+AppConfig game_config(plat::InstanceHandle instance) {
     AppConfig config = {};
     config.instance = instance;
     config.title = u"Tolva Korvanes";
     config.frame_rate = 23;
-    config.display_flags = build.display_flags;
+    config.display_flags = layout::build_values().display_flags;
     config.icon_id = 101;
+    return config;
+}
+
+kit::Result WinMain(plat::InstanceHandle instance) {
+    const layout::BuildValues& build = layout::build_values();
+    const AppConfig config = game_config(instance);
 
     char16_t class_name[TEXT_CAPACITY];
     make_class_name(config.title, class_name, TEXT_CAPACITY);

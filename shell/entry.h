@@ -3,8 +3,12 @@
 
 #include "kit/results.h"
 #include "platform/types.h"
+#include "shell/app_base.h"
 
 namespace shell {
+
+// The start-up record this program runs with.
+AppConfig game_config(plat::InstanceHandle instance);
 
 // Returns the program's exit status: 0, or the failing result code.
 kit::Result WinMain(plat::InstanceHandle instance);

@@ -11,6 +11,7 @@
 #include "platform/test/test_backend.h"
 #include "platform/test/test_files.h"
 #include "platform/windows.h"
+#include "shell/entry.h"
 #include "shell/game_app.h"
 #include "shell/image_store.h"
 #include "tests/archive/archive_builder.h"
@@ -25,13 +26,7 @@ using testkit::Bytes;
 constexpr std::uint32_t SPLASH_RGB = 0x3C9A5E;
 
 shell::AppConfig game_config() {
-    shell::AppConfig config = {};
-    config.instance = plat::program_instance();
-    config.title = u"Tolva Korvanes";
-    config.frame_rate = 23;
-    config.display_flags = layout::build_values().display_flags;
-    config.icon_id = 101;
-    return config;
+    return shell::game_config(plat::program_instance());
 }
 
 // The game as it runs, noting the moment its splash phase ends.

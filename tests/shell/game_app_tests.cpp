@@ -70,13 +70,7 @@ TEST_F(Entry, AFailureWithoutABoxIsStillReported) {
 }
 
 shell::AppConfig game_config() {
-    shell::AppConfig config = {};
-    config.instance = plat::program_instance();
-    config.title = u"Tolva Korvanes";
-    config.frame_rate = 23;
-    config.display_flags = layout::build_values().display_flags;
-    config.icon_id = 101;
-    return config;
+    return shell::game_config(plat::program_instance());
 }
 
 // The game, noting the frame in which its splash phase ends.

@@ -11,6 +11,7 @@
 #include "platform/test/test_backend.h"
 #include "platform/test/test_files.h"
 #include "platform/test/test_wave_out.h"
+#include "shell/entry.h"
 #include "shell/game_app.h"
 #include "shell/settings_store.h"
 #include "sound/memory_sound.h"
@@ -35,13 +36,7 @@ Bytes shipped(const std::string& name) {
 }
 
 shell::AppConfig game_config() {
-    shell::AppConfig config = {};
-    config.instance = plat::program_instance();
-    config.title = u"Tolva Korvanes";
-    config.frame_rate = 23;
-    config.display_flags = layout::build_values().display_flags;
-    config.icon_id = 101;
-    return config;
+    return shell::game_config(plat::program_instance());
 }
 
 // The game with its sound engine opened as on_create opens it, and closed when it goes.
