@@ -13,7 +13,9 @@ namespace {
 
 constexpr std::uint32_t HEADER_SIZE = 12;
 constexpr std::uint32_t FILE_FIELDS_SIZE = 12;
-constexpr std::uint32_t SMALLEST_NODE = 4;  // count, length byte, one-byte name or pad
+// The fewest bytes a node takes before the directory's end: its count and its length byte (an
+// empty name's pad byte is not counted against the end).
+constexpr std::uint32_t SMALLEST_NODE = 3;
 
 std::uint16_t read16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));

@@ -213,6 +213,21 @@ TEST_F(ArchiveTest, TheLastFileNodeMayEndExactlyAtTheDirectoryEnd) {
     EXPECT_EQ(open(bytes), kit::ARCHIVE_BAD_DIRECTORY);
 }
 
+// The pad byte after a name of even length is never tested against the directory's end, so a
+// last node that is an empty folder may end with its name.
+TEST_F(ArchiveTest, ThePadOfTheLastNodeMayLiePastTheDirectoryEnd) {
+    for (const char* name : {"", "ab", "abcd"}) {
+        SCOPED_TRACE(name);
+        const testkit::BuiltArchive built =
+            testkit::build_archive(folder_node("/", {folder_node(name, {})}));
+        Bytes bytes = built.bytes;
+        testkit::put32(bytes, 8, built.directory_end - 1);
+        EXPECT_EQ(open(bytes), kit::S_OK);
+        testkit::put32(bytes, 8, built.directory_end - 2);
+        EXPECT_EQ(open(bytes), kit::ARCHIVE_BAD_DIRECTORY);
+    }
+}
+
 TEST_F(ArchiveTest, EveryTruncationIsRefusedOrReadsWhatLiesInside) {
     const testkit::BuiltArchive built = testkit::build_archive(sample_tree());
     for (std::size_t length = 0; length < built.bytes.size(); ++length) {
