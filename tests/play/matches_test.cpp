@@ -371,6 +371,8 @@ const char* const CRYSTAL_ROWS[BOARD_SIZE] = {
 
 TEST_F(MatchTest, ACrystalClearsAColourWithItsBombs) {
     draw_rows(screen->board, CRYSTAL_ROWS);
+    // Left over from an earlier colour clear: a piece of another colour is no longer part of it.
+    cell(2, 6).colour_cleared = 1;
     screen->level = 2;
     screen->idle_ms = 1234;
     screen->moved_since_hint = 0;
