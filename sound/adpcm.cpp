@@ -25,8 +25,12 @@ std::int16_t clamp16(std::int32_t value) {
 std::int16_t decode_adpcm_nibble(AdpcmChannelState& state, std::uint32_t code,
                                  const std::int16_t pair[2]) {
     code &= 0x0F;
+    // The coefficients come from the file: a damaged pair can carry the weighted sum past 32
+    // bits, where it wraps as the handheld's 32-bit arithmetic does.
+    auto sum = static_cast<std::int32_t>(static_cast<std::uint32_t>(state.sample1 * pair[0]) +
+                                         static_cast<std::uint32_t>(state.sample2 * pair[1]));
     // Division, not a shift: the prediction is truncated toward zero.
-    std::int32_t prediction = (state.sample1 * pair[0] + state.sample2 * pair[1]) / 256;
+    std::int32_t prediction = sum / 256;
     std::int32_t signed_code = code >= 8 ? static_cast<std::int32_t>(code) - 16 : code;
     std::int16_t sample = clamp16(prediction + signed_code * state.delta);
     std::int32_t delta = ADAPTATION[code] * state.delta / 256;

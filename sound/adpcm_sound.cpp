@@ -38,15 +38,6 @@ bool find_data_chunk(plat::File* file, std::uint8_t header[CHUNK_HEADER_BYTES]) 
     return false;
 }
 
-// From the data chunk's header on: its size, refused when it claims more than the file holds.
-bool take_data_size(plat::File* file, const std::uint8_t header[CHUNK_HEADER_BYTES],
-                    std::uint32_t* data_size) {
-    *data_size = read_u32(header + 4);
-    std::int64_t here = plat::file_seek(file, 0, plat::SeekFrom::Current);
-    std::int64_t size = plat::file_size(file);
-    return *data_size != 0 && here >= 0 && size >= here && *data_size <= size - here;
-}
-
 }  // namespace
 
 std::uint16_t fmt_format_tag(const std::uint8_t* fmt_body) {
@@ -95,15 +86,25 @@ std::int32_t AdpcmSound::read_image(const char16_t* name, std::int32_t offset) {
             std::int64_t{offset} + FIRST_CHUNK + CHUNK_HEADER_BYTES + read_u32(header + 4);
         std::memset(fmt_chunk, 0, sizeof fmt_chunk);
         plat::file_read(file, fmt_chunk, FMT_CHUNK_BYTES);
-        // Stepping to the end of the fmt body, backwards when it is shorter than 80 bytes.
+        // Stepping to the end of the fmt body, backwards when it is shorter than 80 bytes. The
+        // end is reckoned from the chunk's start, not from where the read stopped, so a read cut
+        // short by the end of the file cannot land inside the fmt body.
         readable = channels_and_bits_readable(fmt_chunk) &&
                    plat::file_seek(file, fmt_end, plat::SeekFrom::Start) >= 0;
     }
-    if (!readable || !find_data_chunk(file, header) || !take_data_size(file, header, &data_size)) {
+    readable = readable && find_data_chunk(file, header);
+    data_size = readable ? read_u32(header + 4) : 0;
+    if (data_size == 0) {
         close_file();
         return SOUND_FAILED;
     }
     return SOUND_OK;
+}
+
+bool AdpcmSound::data_fits_file() {
+    std::int64_t here = plat::file_seek(file, 0, plat::SeekFrom::Current);
+    std::int64_t size = plat::file_size(file);
+    return here >= 0 && size >= here && data_size <= size - here;
 }
 
 bool AdpcmSound::blocks_decodable() const {

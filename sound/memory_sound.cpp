@@ -20,8 +20,12 @@ std::int32_t MemorySound::load_riff(const char16_t* name, std::int32_t offset) {
     if (read_image(name, offset) != SOUND_OK) {
         return SOUND_FAILED;
     }
-    encoded = new (std::nothrow) std::uint8_t[data_size];
-    std::int32_t result = encoded == nullptr ? SOUND_NO_MEMORY : SOUND_OK;
+    // A damaged size would otherwise ask for gigabytes that the file cannot fill anyway.
+    std::int32_t result = SOUND_FAILED;
+    if (data_fits_file()) {
+        encoded = new (std::nothrow) std::uint8_t[data_size];
+        result = encoded == nullptr ? SOUND_NO_MEMORY : SOUND_OK;
+    }
     if (result == SOUND_OK && plat::file_read(file, encoded, data_size) != data_size) {
         result = SOUND_FAILED;
     }

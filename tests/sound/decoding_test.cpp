@@ -56,6 +56,13 @@ TEST(AdpcmNibble, FollowsTheStandardStepWithItsRoundingAndLimits) {
         {"clamped at the top", {1, 2000, 32000, 0}, 7, {512, -256}, 32767, 4796},
         {"clamped at the bottom", {1, 2000, -32000, 0}, 8, {512, -256}, -32768, 6000},
         {"only the low 16 bits of delta remain", {0, 40000, 0, 0}, 8, {256, 0}, -32768, 54464},
+        // 2 * 32768 * 32768 is 2^31: in 32 bits the sum wraps to -2^31.
+        {"a damaged pair wraps its sum in 32 bits",
+         {0, 16, -32768, -32768},
+         0,
+         {-32768, -32768},
+         -32768,
+         16},
     };
     for (const NibbleCase& c : cases) {
         AdpcmChannelState state = c.before;
@@ -160,14 +167,22 @@ std::vector<BadImage> bad_images() {
     add("two channels", 1, [](ImageRecipe& s) { s.channels = 2; });
     add("bits per sample 3", 1, [](ImageRecipe& s) { s.bits_per_sample = 3; });
     add("a data size of 0", 1, [](ImageRecipe& s) { s.data.clear(); });
-    add("a data size past the end", 1, [](ImageRecipe& s) {
-        s.data_size_given = true;
-        s.data_size = 17;
-    });
-    add("a data size of gigabytes", 1, [](ImageRecipe& s) {
-        s.data_size_given = true;
-        s.data_size = 0xFFFFFFF0u;
-    });
+    // A stream plays what the file holds of its data (see StreamedVoiceTest); loading it whole
+    // needs every byte.
+    add(
+        "a data size past the end", 0,
+        [](ImageRecipe& s) {
+            s.data_size_given = true;
+            s.data_size = 17;
+        },
+        0);
+    add(
+        "a data size of gigabytes", 0,
+        [](ImageRecipe& s) {
+            s.data_size_given = true;
+            s.data_size = 0xFFFFFFF0u;
+        },
+        0);
     add("a fact chunk claiming gigabytes", 1, [](ImageRecipe& s) {
         s.before_data = {{"fact", {0, 0, 0, 0}, 0xFFFFFFF0}};
     });
@@ -274,18 +289,21 @@ TEST_F(SoundFileTest, EncodedSoundDecodesCloseToWhatWasEncoded) {
 class StreamedVoiceTest : public SoundFileTest {
   protected:
     // Three blocks of 500 samples, then half a block that must never be heard.
-    void make_music(std::size_t tail_bytes) {
+    // A claimed_extra beyond the tail makes the data chunk claim more bytes than the file holds.
+    void make_music(std::size_t tail_bytes, std::uint32_t claimed_extra = 0) {
         signal_ = sound_test::test_signal(1500, 12000.0);
         Bytes image = sfx::encode_adpcm_image(signal_);
         image.resize(image.size() + tail_bytes, 0x5A);
         // The data chunk's size covers the tail as well.
         std::uint32_t data_size = 3 * 256 + static_cast<std::uint32_t>(tail_bytes);
+        folder_.write("whole.dat", image);
+        data_size += claimed_extra;
         for (int i = 0; i < 4; ++i) {
             image[86 + i] = static_cast<std::uint8_t>(data_size >> (8 * i));
         }
         folder_.write("music.dat", image);
         MemorySound whole;
-        ASSERT_EQ(whole.load_riff(u"music.dat", 0), 0);
+        ASSERT_EQ(whole.load_riff(u"whole.dat", 0), 0);
         decoded_ = samples_of(whole);
         ASSERT_EQ(decoded_.size(), 1500u);
         ASSERT_EQ(loaded_.open_riff(u"music.dat", 0), 0);
@@ -349,6 +367,18 @@ TEST_F(StreamedVoiceTest, AFileThatShrinksUnderALoopingVoiceEndsIt) {
     ASSERT_EQ(voice.refill(), 0);
     std::filesystem::resize_file(folder_.real_path("music.dat"), 100);
     EXPECT_EQ(voice.refill(), 1);
+}
+
+TEST_F(StreamedVoiceTest, AFileShorterThanItsDataChunkPlaysWhatItHoldsThenEnds) {
+    make_music(128, 5000);
+    MemorySound whole;
+    EXPECT_EQ(whole.load_riff(u"music.dat", 0), 1);
+    for (bool loop : {false, true}) {
+        loaded_.loop = loop;
+        StreamedSound voice;
+        ASSERT_EQ(voice.assign_from(&loaded_), 0);
+        EXPECT_EQ(play(voice, 100000), decoded_) << loop;
+    }
 }
 
 TEST_F(StreamedVoiceTest, AnEightBitStreamOpensAndAssignsButNeverPlays) {
