@@ -25,6 +25,7 @@ namespace {
 
 namespace test = plat::test;
 using sound_test::Bytes;
+using sound_test::heard_after_change;
 using Samples = std::vector<std::int16_t>;
 
 const std::int32_t EFFECT_KEYS[] = {shell::SOUND_REMOVE, shell::SOUND_BLAST, shell::SOUND_SELECT,
@@ -81,20 +82,6 @@ class GameSound : public ::testing::Test {
             }
         }
         return false;
-    }
-
-    Samples heard_after_change(std::size_t buffers) {
-        test::wave_out_complete(6);
-        test::wave_out_clear_capture();
-        for (std::size_t left = buffers; left > 0;) {
-            std::size_t played = test::wave_out_complete(left < 6 ? left : 6);
-            if (played == 0) {
-                ADD_FAILURE() << "the mixer stopped";
-                break;
-            }
-            left -= played;
-        }
-        return test::wave_out_captured_samples();
     }
 
     void expect_music_from_its_start(const Samples& heard, std::int32_t volume) {

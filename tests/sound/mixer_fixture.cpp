@@ -7,19 +7,6 @@
 
 namespace sound_test {
 
-namespace {
-
-void play_buffers(std::size_t count) {
-    while (count > 0) {
-        std::size_t played = plat::test::wave_out_complete(count < 6 ? count : 6);
-        ASSERT_GT(played, 0u) << "the mixer stopped writing buffers";
-        ASSERT_FALSE(plat::test::wave_out_stalled());
-        count -= played;
-    }
-}
-
-}  // namespace
-
 void MixerFixture::SetUp() {
     plat::test::reset();
     plat::test::wave_out_reset_fake();
@@ -60,18 +47,6 @@ std::int32_t MixerFixture::load_streamed(const std::string& name, const Samples&
         decoded_[slot].assign(whole.samples, whole.samples + whole.sample_count);
     }
     return slot;
-}
-
-std::vector<std::uint8_t> MixerFixture::bytes_after_change(std::size_t count) {
-    play_buffers(6);
-    plat::test::wave_out_clear_capture();
-    play_buffers(count);
-    return plat::test::wave_out_captured_bytes();
-}
-
-Samples MixerFixture::heard_after_change(std::size_t count) {
-    bytes_after_change(count);
-    return plat::test::wave_out_captured_samples();
 }
 
 std::int16_t clamp16(std::int64_t value) {

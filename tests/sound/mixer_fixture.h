@@ -32,11 +32,6 @@ class MixerFixture : public ::testing::Test {
     // The samples of the slot's sound as decoded in memory.
     const Samples& decoded(std::int32_t slot) { return decoded_[slot]; }
 
-    // The device plays the buffers already queued (mixed before the latest change) and then
-    // count more, which are what the mixer made since: their bytes are returned.
-    std::vector<std::uint8_t> bytes_after_change(std::size_t count);
-    Samples heard_after_change(std::size_t count);
-
     ProgramFolder folder_;
     Mixer mixer_;
     Samples decoded_[SLOT_COUNT];

@@ -13,7 +13,9 @@
 namespace {
 
 using sound_test::BUFFER_SAMPLES;
+using sound_test::bytes_after_change;
 using sound_test::clamp16;
+using sound_test::heard_after_change;
 using sound_test::MixerFixture;
 using sound_test::Samples;
 namespace fake = plat::test;

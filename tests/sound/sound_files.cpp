@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/test/test_files.h"
+#include "platform/test/test_wave_out.h"
 
 namespace sound_test {
 
@@ -15,6 +16,15 @@ const std::int16_t STANDARD_COEFFICIENTS[7][2] = {{256, 0}, {512, -256}, {0, 0},
                                                   {240, 0}, {460, -208}, {392, -232}};
 
 namespace {
+
+void play_buffers(std::size_t count) {
+    while (count > 0) {
+        std::size_t played = plat::test::wave_out_complete(count < 6 ? count : 6);
+        ASSERT_GT(played, 0u) << "the mixer stopped writing buffers";
+        ASSERT_FALSE(plat::test::wave_out_stalled());
+        count -= played;
+    }
+}
 
 void put16(Bytes& out, std::uint32_t value) {
     out.push_back(static_cast<std::uint8_t>(value & 0xFF));
@@ -127,6 +137,18 @@ std::vector<std::int16_t> test_signal(std::size_t samples, double amplitude) {
         out[i] = static_cast<std::int16_t>(std::lround(amplitude * value));
     }
     return out;
+}
+
+Bytes bytes_after_change(std::size_t count) {
+    play_buffers(6);
+    plat::test::wave_out_clear_capture();
+    play_buffers(count);
+    return plat::test::wave_out_captured_bytes();
+}
+
+std::vector<std::int16_t> heard_after_change(std::size_t count) {
+    bytes_after_change(count);
+    return plat::test::wave_out_captured_samples();
 }
 
 }  // namespace sound_test

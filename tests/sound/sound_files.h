@@ -59,4 +59,9 @@ extern const std::int16_t STANDARD_COEFFICIENTS[7][2];
 // A test tone: a few sines and a sweep, samples long, peaking near amplitude.
 std::vector<std::int16_t> test_signal(std::size_t samples, double amplitude);
 
+// The headless device plays the buffers already queued (mixed before the latest change) and
+// then count more, which are what the mixer made since: their bytes, or their 16-bit samples.
+Bytes bytes_after_change(std::size_t count);
+std::vector<std::int16_t> heard_after_change(std::size_t count);
+
 }  // namespace sound_test

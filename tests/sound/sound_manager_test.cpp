@@ -11,6 +11,7 @@
 namespace {
 
 using sound::SoundManager;
+using sound_test::heard_after_change;
 using sound_test::Samples;
 namespace fake = plat::test;
 
@@ -27,21 +28,6 @@ class SoundManagerTest : public ::testing::Test {
     void open() {
         ASSERT_TRUE(manager_.open_audio(1, 1));
         ASSERT_EQ(fake::wave_out_complete(6), 6u);
-    }
-
-    // What the mixer made after the buffers queued before the latest change were played.
-    Samples heard_after_change(std::size_t buffers) {
-        fake::wave_out_complete(6);
-        fake::wave_out_clear_capture();
-        for (std::size_t left = buffers; left > 0;) {
-            std::size_t played = fake::wave_out_complete(left < 6 ? left : 6);
-            EXPECT_GT(played, 0u);
-            if (played == 0) {
-                break;
-            }
-            left -= played;
-        }
-        return fake::wave_out_captured_samples();
     }
 
     sound_test::ProgramFolder folder_;
