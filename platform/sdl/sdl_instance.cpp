@@ -36,14 +36,24 @@ socklen_t make_address(const std::u16string& class_name, const std::u16string& t
     return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
 }
 
+// An abstract name carries no permissions: anyone on the machine may take it or call it, so
+// only a program of the same user counts as the game.
+bool same_user(int fd) {
+    ucred peer = {};
+    socklen_t size = sizeof peer;
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer &&
+           peer.uid == getuid();
+}
+
+// Never blocks: a program whose queue of callers is full is as good as not there.
 int connect_to(const std::u16string& class_name, const std::u16string& title) {
     sockaddr_un address;
     const socklen_t length = make_address(class_name, title, &address);
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         return -1;
     }
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 || !same_user(fd)) {
         close(fd);
         return -1;
     }
@@ -97,6 +107,10 @@ bool instance_raise_requested(int listener) {
         const int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) {
             return requested;  // no more callers waiting
+        }
+        if (!same_user(fd)) {
+            close(fd);  // not heard, and not waited for
+            continue;
         }
         // A caller that connected only to look for us sends nothing and closes at once.
         timeval limit = {0, 100000};

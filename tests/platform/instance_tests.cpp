@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -33,6 +34,80 @@ TEST(SingleInstance, ASecondStartFindsTheFirstAndAsksItForward) {
     plat::sdl::instance_close(listener);
     EXPECT_FALSE(plat::sdl::instance_exists(class_name, u"Tolva Korvanes"));
     EXPECT_FALSE(plat::sdl::instance_request_raise(class_name, u"Tolva Korvanes"));
+}
+
+// Runs what in a child process of another user; returns once the child has done it. The child
+// keeps what it made until the object goes.
+class OtherUser {
+  public:
+    template <typename Action>
+    explicit OtherUser(Action what) {
+        if (pipe(ready_) != 0 || pipe(go_) != 0) {
+            return;
+        }
+        child_ = fork();
+        if (child_ == 0) {
+            // Only the effective user changes, so the child picks the very same names.
+            const char done = seteuid(65534) == 0 && what() ? 'y' : 'n';
+            (void)!write(ready_[1], &done, 1);
+            char byte = 0;
+            (void)!read(go_[0], &byte, 1);
+            _exit(0);
+        }
+        char done = 0;
+        ok_ = child_ > 0 && read(ready_[0], &done, 1) == 1 && done == 'y';
+    }
+    ~OtherUser() {
+        if (child_ > 0) {
+            const char byte = 'g';
+            (void)!write(go_[1], &byte, 1);
+            waitpid(child_, nullptr, 0);
+            child_ = -1;
+        }
+        for (int* fd : {&ready_[0], &ready_[1], &go_[0], &go_[1]}) {
+            if (*fd >= 0) {
+                close(*fd);
+                *fd = -1;
+            }
+        }
+    }
+    OtherUser(const OtherUser&) = delete;
+    OtherUser& operator=(const OtherUser&) = delete;
+    bool ok() const { return ok_; }
+
+  private:
+    int ready_[2] = {-1, -1};
+    int go_[2] = {-1, -1};
+    pid_t child_ = -1;
+    bool ok_ = false;
+};
+
+TEST(SingleInstance, AnotherUsersProgramIsNeitherFoundNorHeard) {
+    if (getuid() != 0) {
+        GTEST_SKIP() << "needs the right to run a child as another user";
+    }
+    const std::u16string class_name = unique_class() + u" other";
+    {
+        // Another user holds the name: it is not this user's game, and gets no requests.
+        OtherUser squatter([&class_name] {
+            return plat::sdl::instance_listen(class_name, u"Tolva Korvanes") >= 0;
+        });
+        ASSERT_TRUE(squatter.ok());
+        EXPECT_FALSE(plat::sdl::instance_exists(class_name, u"Tolva Korvanes"));
+        EXPECT_FALSE(plat::sdl::instance_request_raise(class_name, u"Tolva Korvanes"));
+    }
+    const int listener = plat::sdl::instance_listen(class_name, u"Tolva Korvanes");
+    ASSERT_GE(listener, 0);
+    {
+        // Another user's request to come forward is not answered.
+        OtherUser caller([&class_name] {
+            plat::sdl::instance_request_raise(class_name, u"Tolva Korvanes");
+            return true;  // the caller cannot tell that it was not heard
+        });
+        ASSERT_TRUE(caller.ok());
+        EXPECT_FALSE(plat::sdl::instance_raise_requested(listener));
+    }
+    plat::sdl::instance_close(listener);
 }
 
 }  // namespace

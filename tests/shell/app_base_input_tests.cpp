@@ -62,6 +62,29 @@ TEST_F(AppBaseInput, StylusPointsAreSignedHalves) {
     EXPECT_EQ(reached, expected);
 }
 
+TEST(AppBaseTurnedInput, PointsAndKeysFollowATurnedDisplay) {
+    test::reset();
+    shell::AppConfig config = probe::default_config();
+    config.display_mode = kit::ORIENTATION_90;
+    ProbeApp app(config);
+    test::at_flip(1, test::stylus_down(479, 0));  // where the turned picture's corner shows
+    test::at_flip(1, test::stylus_up(0, 639));
+    test::at_flip(1, test::key_down(plat::KEY_CODE_RIGHT));
+    test::at_flip(2, test::close_request());
+    EXPECT_EQ(app.run(), kit::S_OK);
+    std::vector<std::string> reached;
+    for (const std::string& event : app.events) {
+        if (event.find(' ') != std::string::npos) {
+            reached.push_back(event);
+        }
+    }
+    const std::vector<std::string> expected = {"down 0 0", "up 639 479", "key_down 0x27"};
+    EXPECT_EQ(reached, expected);
+    ASSERT_EQ(app.key_lists.size(), 1u);
+    EXPECT_EQ(app.key_lists[0].keys[kit::KEY_UP], plat::KEY_CODE_RIGHT)
+        << "up is the key on the picture's top side";
+}
+
 TEST_F(AppBaseInput, StrayAndOddMessagesChangeNothing) {
     int garbage = 0;
     const std::vector<std::string> reached = deliver({
