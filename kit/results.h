@@ -7,7 +7,9 @@ namespace kit {
 
 using Result = std::int32_t;
 
-constexpr Result code(std::uint32_t value) { return static_cast<Result>(value); }
+constexpr Result code(std::uint32_t value) {
+    return static_cast<Result>(value);
+}
 
 constexpr Result S_OK = 0;
 constexpr Result E_FAIL = code(0x80004005);
@@ -21,6 +23,8 @@ constexpr Result NEEDS_16BIT_DISPLAY = code(0xC8660110);
 constexpr Result DISPLAY_DRIVER_MISSING = code(0xC8660120);
 constexpr Result DISPLAY_LOST = code(0xC8660150);
 
-inline bool failed(Result result) { return result < 0; }
+inline bool failed(Result result) {
+    return result < 0;
+}
 
 }  // namespace kit
