@@ -3,7 +3,11 @@
 
 namespace layout {
 
-const ScreenLayout& game_layout() { return QVGA_LAYOUT; }
-const BuildValues& build_values() { return QVGA_BUILD; }
+const ScreenLayout& game_layout() {
+    return QVGA_LAYOUT;
+}
+const BuildValues& build_values() {
+    return QVGA_BUILD;
+}
 
 }  // namespace layout

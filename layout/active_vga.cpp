@@ -3,7 +3,11 @@
 
 namespace layout {
 
-const ScreenLayout& game_layout() { return VGA_LAYOUT; }
-const BuildValues& build_values() { return VGA_BUILD; }
+const ScreenLayout& game_layout() {
+    return VGA_LAYOUT;
+}
+const BuildValues& build_values() {
+    return VGA_BUILD;
+}
 
 }  // namespace layout

@@ -5,6 +5,8 @@
 
 namespace layout {
 
+// The tables keep the rows of their listing.
+// clang-format off
 inline constexpr ScreenLayout VGA_LAYOUT = {
     480, 640,  // screen
     60, 80,    // cell_size, board_top
@@ -81,5 +83,7 @@ inline constexpr ScreenLayout QVGA_LAYOUT = {
 
 inline constexpr BuildValues VGA_BUILD = {0x8000, 7000000};
 inline constexpr BuildValues QVGA_BUILD = {0, 3000000};
+
+// clang-format on
 
 }  // namespace layout

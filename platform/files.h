@@ -15,8 +15,8 @@ bool module_file_name(char16_t* out, std::size_t capacity);
 struct File;  // opaque
 
 enum class FileOpen {
-    ReadExisting,         // read-only, shared for reading; fails when missing
-    ReadWriteExclusive,   // read+write, shared with nobody, created when missing
+    ReadExisting,        // read-only, shared for reading; fails when missing
+    ReadWriteExclusive,  // read+write, shared with nobody, created when missing
 };
 enum class SeekFrom { Start, Current, End };
 

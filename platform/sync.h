@@ -7,8 +7,8 @@
 
 namespace plat {
 
-struct Thread;  // opaque
-struct Event;   // opaque
+struct Thread;                   // opaque
+struct Event;                    // opaque
 using ThreadId = std::uint32_t;  // 0 = none
 
 using ThreadProc = std::uint32_t (*)(void* argument);
@@ -36,7 +36,7 @@ void event_close(Event* event);
 
 // A re-entrant lock (the platform's critical section).
 class Lock {
-public:
+  public:
     Lock();
     ~Lock();
     Lock(const Lock&) = delete;
@@ -44,7 +44,7 @@ public:
     void enter();
     void leave();
 
-private:
+  private:
     struct Impl;
     Impl* impl_;
 };

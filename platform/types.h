@@ -62,7 +62,11 @@ inline LParam pack_point(int x, int y) {
     return static_cast<LParam>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(x)) |
                                (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16));
 }
-inline int point_x(LParam lparam) { return static_cast<std::int16_t>(lparam & 0xFFFF); }
-inline int point_y(LParam lparam) { return static_cast<std::int16_t>((lparam >> 16) & 0xFFFF); }
+inline int point_x(LParam lparam) {
+    return static_cast<std::int16_t>(lparam & 0xFFFF);
+}
+inline int point_y(LParam lparam) {
+    return static_cast<std::int16_t>((lparam >> 16) & 0xFFFF);
+}
 
 }  // namespace plat

@@ -11,7 +11,9 @@ std::uint32_t& state() {
 
 }  // namespace
 
-void random_seed(std::uint32_t seed) { state() = seed; }
+void random_seed(std::uint32_t seed) {
+    state() = seed;
+}
 
 std::int32_t random_next() {
     state() = state() * 1103515245u + 12345u;
