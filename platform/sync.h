@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 
 #include "platform/types.h"
 
@@ -34,19 +35,17 @@ enum class WaitResult { Signalled, TimedOut };
 WaitResult event_wait(Event* event, std::uint32_t timeout_ms);
 void event_close(Event* event);
 
-// A re-entrant lock (the platform's critical section).
+// A re-entrant lock (the platform's critical section). Held by value, so it cannot fail.
 class Lock {
   public:
-    Lock();
-    ~Lock();
+    Lock() = default;
     Lock(const Lock&) = delete;
     Lock& operator=(const Lock&) = delete;
-    void enter();
-    void leave();
+    void enter() { mutex_.lock(); }
+    void leave() { mutex_.unlock(); }
 
   private:
-    struct Impl;
-    Impl* impl_;
+    std::recursive_mutex mutex_;
 };
 
 // Posts to a thread created by thread_create_suspended; false when there is no such thread.

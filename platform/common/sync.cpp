@@ -80,10 +80,6 @@ struct Event {
     std::deque<ThreadState*> waiters;
 };
 
-struct Lock::Impl {
-    std::recursive_mutex mutex;
-};
-
 namespace {
 
 void run_thread(Thread* thread) {
@@ -255,24 +251,6 @@ WaitResult event_wait(Event* event, std::uint32_t timeout_ms) {
 
 void event_close(Event* event) {
     delete event;
-}
-
-Lock::Lock() : impl_(new (std::nothrow) Impl) {}
-
-Lock::~Lock() {
-    delete impl_;
-}
-
-void Lock::enter() {
-    if (impl_ != nullptr) {
-        impl_->mutex.lock();
-    }
-}
-
-void Lock::leave() {
-    if (impl_ != nullptr) {
-        impl_->mutex.unlock();
-    }
 }
 
 bool post_thread_message(ThreadId thread, std::uint32_t message, WParam wparam, LParam lparam) {
