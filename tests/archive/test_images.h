@@ -58,6 +58,12 @@ Bytes rgb_png(int width, int height, Pixel pixel) {
     return encode_png(picture);
 }
 
+// A gfx.dat holding nothing but a plain splash of the given size and colour.
+inline Bytes splash_only_archive(int width, int height, std::uint32_t rgb) {
+    const Bytes splash = rgb_png(width, height, [rgb](int, int) { return rgb; });
+    return build_archive(folder_node("/", {file_node("splash.png", splash)})).bytes;
+}
+
 // An uncompressed BMP of 24 or 32 bits; pixel(x, y) gives 0xRRGGBB, (0, 0) the top-left.
 template <typename Pixel>
 Bytes bmp_file(int width, int height, int bits, bool top_down, Pixel pixel) {

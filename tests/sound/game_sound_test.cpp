@@ -198,12 +198,8 @@ class GameRun : public ::testing::Test {
         test::set_module_path(u"\\Programs\\Korvanes\\Korvanes", folder_.path().c_str());
         test::set_run_limits(400, 20000);
         const layout::ScreenLayout& screen = layout::game_layout();
-        const testkit::Bytes splash = testkit::rgb_png(screen.screen_width, screen.screen_height,
-                                                       [](int, int) { return 0x204080u; });
-        folder_.write("gfx.dat",
-                      testkit::build_archive(
-                          testkit::folder_node("/", {testkit::file_node("splash.png", splash)}))
-                          .bytes);
+        folder_.write("gfx.dat", testkit::splash_only_archive(screen.screen_width,
+                                                              screen.screen_height, 0x204080u));
         test::wave_out_set_auto(true);
     }
     void TearDown() override { test::reset_files(); }
