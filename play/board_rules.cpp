@@ -4,7 +4,6 @@
 
 #include "play/game_screen.h"
 #include "play/saturate.h"
-#include "shell/game_app.h"
 
 namespace play {
 namespace {
@@ -105,7 +104,7 @@ std::int32_t GameScreen::swap_with_crystal(std::int32_t crystal_x, std::int32_t 
     clear_match_records();
     const std::int32_t cleared = clear_colour(colour);
     if (options.detail_level >= 2) {
-        play_effect(shell::SOUND_CRYSTAL);
+        play_effect(SOUND_CRYSTAL);
     }
     flag(cell_at(board, crystal_x, crystal_y));
     MatchRecord& record = match_records[0];
@@ -225,7 +224,7 @@ void GameScreen::detonate_flagged_bombs() {
             BoardCell& cell = cell_at(board, x, y);
             // A bomb set off by another bomb's chain is already detonated: no sound, value 1.
             if (cell.bomb == 1 && cell.flagged == 1 && cell.detonated == 0) {
-                play_effect(shell::SOUND_BLAST);
+                play_effect(SOUND_BLAST);
                 cell.value = detonate_bomb(x, y);
             }
         }
@@ -274,7 +273,7 @@ std::int32_t GameScreen::clear_colour(std::int32_t colour) {
             cell.colour_cleared = 1;
             if (cell.bomb == 1) {
                 // Also a bomb already set off in this pass: it sounds and counts again.
-                play_effect(shell::SOUND_BLAST);
+                play_effect(SOUND_BLAST);
                 count += detonate_bomb(x, y);
             } else {
                 count += 1;

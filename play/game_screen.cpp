@@ -3,7 +3,6 @@
 
 #include "platform/clock.h"
 #include "platform/random.h"
-#include "shell/game_app.h"
 
 namespace play {
 

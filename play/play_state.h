@@ -1,20 +1,12 @@
-// The game modes, the play states and the animation sequences that steer the play screen.
+// The play states, the animation sequences, the tap modes and the boxes that steer the play
+// screen.
 #pragma once
 
 #include <cstdint>
 
+#include "play/game_values.h"
+
 namespace play {
-
-using GameMode = std::int32_t;
-constexpr GameMode MODE_ENDLESS_LINES = 1;
-constexpr GameMode MODE_ACTION_LINES = 2;
-constexpr GameMode MODE_ENDLESS_SHAPES = 3;
-constexpr GameMode MODE_ACTION_SHAPES = 4;
-
-// The shapes modes also match three of the four cells of a 2x2 square.
-inline bool is_shapes_mode(GameMode mode) {
-    return mode == MODE_ENDLESS_SHAPES || mode == MODE_ACTION_SHAPES;
-}
 
 using PlayState = std::int32_t;
 constexpr PlayState STATE_READY = 1;
@@ -29,5 +21,25 @@ constexpr SequenceKind SEQ_REMOVE = 4;
 constexpr SequenceKind SEQ_LEVEL_INTRO = 5;
 constexpr SequenceKind SEQ_LEVEL_END = 6;
 constexpr SequenceKind SEQ_MESSAGE = 7;
+
+// How the stylus swaps (the options' tap mode).
+using TapMode = std::int32_t;
+constexpr TapMode TAP_DIRECTIONAL = 1;
+constexpr TapMode TAP_SELECT = 2;
+constexpr TapMode TAP_DRAG = 3;
+
+// The box shown in SEQ_MESSAGE.
+using MessageKind = std::int32_t;
+constexpr MessageKind MSG_CONFIRM_EXIT = 1;
+constexpr MessageKind MSG_RESUME_OR_NEW = 2;
+constexpr MessageKind MSG_GAME_OVER = 3;
+constexpr MessageKind MSG_RESUME_OR_MENU = 4;
+
+// The buttons of the button bar, left to right; also the index of button_lit.
+constexpr std::int32_t BUTTON_MENU = 0;
+constexpr std::int32_t BUTTON_HELP = 1;
+constexpr std::int32_t BUTTON_HINT = 2;
+constexpr std::int32_t BUTTON_EXIT = 3;
+constexpr std::int32_t BUTTON_COUNT = 4;
 
 }  // namespace play

@@ -2,9 +2,9 @@
 
 #include <new>
 
+#include "images/image_store.h"
 #include "platform/clock.h"
 #include "platform/shell.h"
-#include "shell/image_store.h"
 #include "shell/settings_store.h"
 
 namespace shell {
@@ -29,16 +29,22 @@ kit::Result GameApp::on_display_restored(kit::Display*, plat::InstanceHandle) {
 kit::Result GameApp::on_create() {
     plat::set_cursor(plat::CursorState::Wait);
     // Without its pictures the game cannot run: it ends at once, and quietly.
-    image_store_ = new (std::nothrow) ImageStore(core());
+    image_store_.reset(new (std::nothrow) images::ImageStore(core()));
     if (image_store_ == nullptr || image_store_->open_archive(u"gfx.dat") != kit::S_OK) {
         request_quit();
         return kit::S_OK;
     }
-    // play screen: created here, then its init(image_store_, this)
-    // menu: created here with image_store_ and this
-    settings_ = new (std::nothrow) SettingsStore();
+    // Without either screen there is no game to show: the program ends as without gfx.dat.
+    game_screen_.reset(new (std::nothrow) play::GameScreen());
+    menu_screen_.reset(new (std::nothrow) MenuScreen(image_store_.get(), this));
+    if (game_screen_ == nullptr || menu_screen_ == nullptr) {
+        request_quit();
+        return kit::S_OK;
+    }
+    game_screen_->init(image_store_.get(), this);
+    settings_.reset(new (std::nothrow) SettingsStore());
     open_sound();
-    image_store_->load_image(u"/splash.png", &splash_, nullptr, LOAD_COLOUR);
+    image_store_->load_image(u"/splash.png", &splash_, nullptr, images::LOAD_COLOUR);
     splash_start_ = plat::tick_count();
     loaded_ = 0;
     splash_shown_ = 0;
@@ -48,8 +54,11 @@ kit::Result GameApp::on_create() {
 
 kit::Result GameApp::step_frame(kit::Surface* back_buffer, std::uint32_t /*frame_flags*/) {
     if (running_ != 0) {
-        // menu: when it is_active, draw_menu(back_buffer) here instead of the play screen
-        // play screen: game_screen_->process_frame(back_buffer) here
+        if (menu_is_active()) {
+            menu_screen_->draw_menu(back_buffer);
+        } else {
+            game_screen_->process_frame(back_buffer);
+        }
         return kit::S_OK;
     }
     if (splash_shown_ != 0 && loaded_ == 0) {
@@ -72,8 +81,8 @@ kit::Result GameApp::step_frame(kit::Surface* back_buffer, std::uint32_t /*frame
 
 // The start-up loading of the second splash frame, in its order.
 void GameApp::load_everything() {
-    // play screen: load_images() here
-    // menu: load_menu_images() here
+    game_screen_->load_images();
+    menu_screen_->load_menu_images();
     load_settings();
     std::int32_t sound_level = 0;
     std::int32_t music_level = 0;
@@ -93,48 +102,59 @@ void GameApp::load_everything() {
 
 kit::Result GameApp::on_destroy() {
     close_sound();
-    delete image_store_;  // every surface it made, the splash among them, and the archive
-    image_store_ = nullptr;
+    image_store_.reset();  // every surface it made, the splash among them, and the archive
     splash_ = nullptr;
-    // play screen: release() and delete here
-    // menu: deleted here
+    if (game_screen_ != nullptr) {
+        game_screen_->release();  // its fonts and the glow's table
+        game_screen_.reset();
+    }
+    menu_screen_.reset();
     if (settings_ != nullptr) {
         save_settings();
-        delete settings_;
-        settings_ = nullptr;
+        settings_.reset();
     }
     return kit::S_OK;
 }
 
-// Input goes to the menu while it is active, else to the play screen.
-kit::Result GameApp::on_key_down(std::uint32_t /*key*/, const kit::KeyList& /*keys*/) {
-    // menu: key_pressed(key, keys) when it is_active
-    // play screen: game_screen_->key_down(key, keys)
-    return kit::S_OK;
+bool GameApp::menu_is_active() const {
+    return menu_screen_ != nullptr && menu_screen_->is_active();
 }
 
-kit::Result GameApp::on_key_up(std::uint32_t /*key*/, const kit::KeyList& /*keys*/) {
-    // menu: key_released(key, keys) when it is_active
-    // play screen: game_screen_->key_up(key, keys)
-    return kit::S_OK;
+// Input goes to the menu while it is active, else to the play screen. Before on_create has
+// made both screens, or after it failed, there is nobody to tell.
+kit::Result GameApp::on_key_down(std::uint32_t key, const kit::KeyList& keys) {
+    if (menu_is_active()) {
+        return menu_screen_->key_pressed(key, keys);
+    }
+    return game_screen_ != nullptr ? game_screen_->key_down(key, keys) : kit::S_OK;
 }
 
-kit::Result GameApp::on_stylus_down(std::int32_t /*x*/, std::int32_t /*y*/) {
-    // menu: stylus_pressed(x, y) when it is_active
-    // play screen: game_screen_->stylus_down(x, y)
-    return kit::S_OK;
+kit::Result GameApp::on_key_up(std::uint32_t key, const kit::KeyList& keys) {
+    if (menu_is_active()) {
+        return menu_screen_->key_released(key, keys);
+    }
+    return game_screen_ != nullptr ? game_screen_->key_up(key, keys) : kit::S_OK;
 }
 
-kit::Result GameApp::on_stylus_up(std::int32_t /*x*/, std::int32_t /*y*/) {
-    // menu: stylus_released(x, y) when it is_active
-    // play screen: game_screen_->stylus_up(x, y)
-    return kit::S_OK;
+kit::Result GameApp::on_stylus_down(std::int32_t x, std::int32_t y) {
+    if (menu_is_active()) {
+        return menu_screen_->stylus_pressed(x, y);
+    }
+    return game_screen_ != nullptr ? game_screen_->stylus_down(x, y) : kit::S_OK;
 }
 
-kit::Result GameApp::on_stylus_move(std::int32_t /*x*/, std::int32_t /*y*/) {
-    // menu: stylus_dragged(x, y) when it is_active
-    // play screen: game_screen_->stylus_move(x, y)
-    return kit::S_OK;
+kit::Result GameApp::on_stylus_up(std::int32_t x, std::int32_t y) {
+    if (menu_is_active()) {
+        return menu_screen_->stylus_released(x, y);
+    }
+    return game_screen_ != nullptr ? game_screen_->stylus_up(x, y) : kit::S_OK;
+}
+
+kit::Result GameApp::on_stylus_move(std::int32_t x, std::int32_t y) {
+    if (menu_is_active()) {
+        return menu_screen_->stylus_dragged(x, y);
+    }
+    return game_screen_ != nullptr ? game_screen_->stylus_move(x, y) : kit::S_OK;
 }
 
 }  // namespace shell

@@ -2,36 +2,32 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "images/image_store.h"
+#include "play/game_screen.h"
+#include "play/game_values.h"
+#include "play/play_host.h"
 #include "shell/app_base.h"
-
-namespace play {
-class GameScreen;
-}
-namespace sound {
-class SoundManager;
-}
+#include "shell/menu_screen.h"
+#include "shell/settings_store.h"
+#include "sound/sound_manager.h"
 
 namespace shell {
 
-class ImageStore;
-class MenuScreen;
-class SettingsStore;
-
-// Sound keys.
-constexpr std::int32_t SOUND_REMOVE = 1;
-constexpr std::int32_t SOUND_BLAST = 2;
-constexpr std::int32_t SOUND_SELECT = 3;
-constexpr std::int32_t SOUND_CRYSTAL = 5;
-constexpr std::int32_t SOUND_CLICK = 6;
-constexpr std::int32_t MUSIC_KEY = 9;
+using play::MUSIC_KEY;
+using play::SOUND_BLAST;
+using play::SOUND_CLICK;
+using play::SOUND_CRYSTAL;
+using play::SOUND_REMOVE;
+using play::SOUND_SELECT;
 
 constexpr std::int32_t LEVEL_VOLUMES[6] = {0, 11, 23, 35, 48, 64};
 
-constexpr std::int32_t RESTORE_FROM_MENU = 1;
-constexpr std::int32_t RESTORE_AT_STARTUP = 2;
+using play::RESTORE_AT_STARTUP;
+using play::RESTORE_FROM_MENU;
 
-class GameApp : public AppBase {
+class GameApp : public AppBase, public play::PlayHost {
   public:
     explicit GameApp(const AppConfig& config);
     ~GameApp() override;
@@ -48,10 +44,12 @@ class GameApp : public AppBase {
     kit::Result on_stylus_up(std::int32_t x, std::int32_t y) override;
     kit::Result on_stylus_move(std::int32_t x, std::int32_t y) override;
 
+    kit::Result request_quit() override { return AppBase::request_quit(); }
+
     // Game control (game_app_control.cpp).
     void start_new_game(std::int32_t mode);
     void begin_game_restore(std::int32_t mode, std::int32_t restore_kind);
-    void return_to_menu();
+    void return_to_menu() override;
 
     // Settings bridge (game_app_settings.cpp).
     void apply_options(std::int32_t sound_level, std::int32_t music_level, std::int32_t tap_mode,
@@ -62,37 +60,37 @@ class GameApp : public AppBase {
     void apply_saved_progress(std::int32_t mode, const std::int32_t progress[6]);
     void store_options(std::int32_t sound_level, std::int32_t music_level, std::int32_t tap_mode,
                        std::int32_t detail_level);
-    void store_best_score(std::int32_t mode, std::int32_t score);
+    void store_best_score(std::int32_t mode, std::int32_t score) override;
     void store_saved_cell(std::int32_t mode, std::int32_t x, std::int32_t y, std::int32_t kind,
-                          std::int32_t bomb);
-    void store_saved_progress(std::int32_t mode, const std::int32_t progress[6]);
-    void store_help_shown(std::int32_t mode);
-    void store_resume_mode(std::int32_t mode);
+                          std::int32_t bomb) override;
+    void store_saved_progress(std::int32_t mode, const std::int32_t progress[6]) override;
+    void store_help_shown(std::int32_t mode) override;
+    void store_resume_mode(std::int32_t mode) override;
     void fetch_options(std::int32_t* sound_level, std::int32_t* music_level, std::int32_t* tap_mode,
                        std::int32_t* detail_level);
     std::int32_t fetch_best_score(std::int32_t mode);
     void fetch_saved_cell(std::int32_t mode, std::int32_t x, std::int32_t y, std::int32_t* kind,
                           std::int32_t* bomb);
     void fetch_saved_progress(std::int32_t mode, std::int32_t progress[6]);
-    std::int32_t fetch_help_shown(std::int32_t mode);
+    std::int32_t fetch_help_shown(std::int32_t mode) override;
     std::int32_t fetch_resume_mode();
     std::int32_t has_saved_board(std::int32_t mode);
-    void discard_saved_game(std::int32_t mode);
+    void discard_saved_game(std::int32_t mode) override;
     std::int32_t load_settings();
-    std::int32_t save_settings();
+    std::int32_t save_settings() override;
 
-    // Sound (game_app_sound.cpp). play_effect is virtual so tests can listen in.
-    virtual void play_effect(std::int32_t key);
+    // Sound (game_app_sound.cpp).
+    void play_effect(std::int32_t key) override;
     void start_music();
     void stop_music();
     void set_sound_level(std::int32_t level);
     void set_music_level(std::int32_t level);
 
-    ImageStore* image_store() { return image_store_; }
-    play::GameScreen* game_screen() { return game_screen_; }
-    MenuScreen* menu_screen() { return menu_screen_; }
-    SettingsStore* settings() { return settings_; }
-    sound::SoundManager* sound() { return sound_; }
+    images::ImageStore* image_store() { return image_store_.get(); }
+    play::GameScreen* game_screen() { return game_screen_.get(); }
+    MenuScreen* menu_screen() { return menu_screen_.get(); }
+    SettingsStore* settings() { return settings_.get(); }
+    sound::SoundManager* sound() { return sound_.get(); }
 
   protected:
     // The sound engine's part of on_create, of the start-up loading and of on_destroy
@@ -101,15 +99,17 @@ class GameApp : public AppBase {
     void load_effects();
     void close_sound();
     void load_everything();
+    // Whether the menu, not the play screen, takes the frames and the input.
+    bool menu_is_active() const;
     // The game named for resumption, handed to the play screen (game_app_settings.cpp); false
     // when no game of a mode 1 to 4 is named.
     bool resume_saved_game();
 
-    ImageStore* image_store_ = nullptr;
-    play::GameScreen* game_screen_ = nullptr;
-    MenuScreen* menu_screen_ = nullptr;
-    SettingsStore* settings_ = nullptr;
-    sound::SoundManager* sound_ = nullptr;
+    std::unique_ptr<images::ImageStore> image_store_;
+    std::unique_ptr<play::GameScreen> game_screen_;
+    std::unique_ptr<MenuScreen> menu_screen_;
+    std::unique_ptr<SettingsStore> settings_;
+    std::unique_ptr<sound::SoundManager> sound_;
     std::int32_t music_voice_ = 0;
     std::int32_t music_volume_ = 0;
     kit::Surface* splash_ = nullptr;

@@ -2,31 +2,24 @@
 #include "shell/game_app.h"
 
 namespace shell {
-namespace {
-
-bool is_game_mode(std::int32_t mode) {
-    return mode >= 1 && mode <= 4;
-}
-
-}  // namespace
 
 void GameApp::start_new_game(std::int32_t mode) {
-    if (!is_game_mode(mode) || game_screen_ == nullptr) {
-        return;
+    if (play::is_game_mode(mode) && game_screen_ != nullptr) {
+        game_screen_->new_game(mode);
     }
-    // play screen: game_screen_->new_game(mode)
 }
 
-void GameApp::begin_game_restore(std::int32_t mode, std::int32_t /*restore_kind*/) {
-    if (!is_game_mode(mode) || game_screen_ == nullptr) {
-        return;
+void GameApp::begin_game_restore(std::int32_t mode, std::int32_t restore_kind) {
+    if (play::is_game_mode(mode) && game_screen_ != nullptr) {
+        game_screen_->begin_restore(mode, restore_kind);
     }
-    // play screen: game_screen_->begin_restore(mode, restore_kind)
 }
 
 void GameApp::return_to_menu() {
     start_music();
-    // menu: menu_screen_->show_menu()
+    if (menu_screen_ != nullptr) {
+        menu_screen_->show_menu();
+    }
 }
 
 }  // namespace shell

@@ -134,7 +134,7 @@ std::int32_t GameApp::save_settings() {
 // to 4, which only a file this program did not write can name, resumes nothing: the menu stays.
 bool GameApp::resume_saved_game() {
     const std::int32_t mode = fetch_resume_mode();
-    if (mode < 1 || mode > 4) {
+    if (!play::is_game_mode(mode)) {
         return false;
     }
     apply_best_score(mode, fetch_best_score(mode));
@@ -150,7 +150,9 @@ bool GameApp::resume_saved_game() {
     std::int32_t progress[6] = {};
     fetch_saved_progress(mode, progress);
     apply_saved_progress(mode, progress);
-    // menu: menu_screen_->hide_menu()
+    if (menu_screen_ != nullptr) {
+        menu_screen_->hide_menu();
+    }
     return true;
 }
 

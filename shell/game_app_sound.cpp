@@ -26,7 +26,7 @@ constexpr std::int32_t LEVEL_COUNT = 6;
 
 void GameApp::open_sound() {
     // Without an output the game runs silent: the result is not looked at.
-    sound_ = new (std::nothrow) sound::SoundManager();
+    sound_.reset(new (std::nothrow) sound::SoundManager());
     if (sound_ != nullptr) {
         sound_->open_audio(RATE_22050, 1);
         sound_->master_volume = sound::MAX_VOLUME;
@@ -47,8 +47,7 @@ void GameApp::close_sound() {
     if (sound_ != nullptr) {
         sound_->unload_all_sounds();
         sound_->close_output();  // the mixer thread ends before anything else is released
-        delete sound_;
-        sound_ = nullptr;
+        sound_.reset();
     }
 }
 

@@ -5,24 +5,12 @@
 #include <cstdint>
 
 #include "platform/files.h"
+#include "play/game_values.h"
 
 namespace shell {
 
-struct GameOptions {
-    std::int32_t sound_level;   // 0 to 5
-    std::int32_t music_level;   // 0 to 5
-    std::int32_t tap_mode;      // 1 to 3
-    std::int32_t detail_level;  // 1 to 3
-};
-
-struct GameProgress {
-    std::int32_t level;
-    std::int32_t score;
-    std::int32_t level_target;
-    std::int32_t level_progress;
-    std::int32_t time_capacity;
-    std::int32_t time_left;
-};
+using play::GameOptions;
+using play::GameProgress;
 
 struct SavedCell {
     std::int32_t kind;
@@ -38,7 +26,7 @@ struct SavedGame {
 constexpr std::size_t RESERVED_BLOCK_SIZE = 255;
 constexpr std::size_t SAVED_GAME_SIZE = 536;
 constexpr std::size_t SETTINGS_FILE_SIZE = 2451;
-constexpr std::int32_t MODE_COUNT = 4;
+using play::MODE_COUNT;
 
 // Where each part of the file begins. Nothing after the 255-byte block is aligned.
 constexpr std::size_t OPTIONS_OFFSET = 255;

@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
+#include "images/glow.h"
 #include "kit/surface.h"
-#include "shell/glow.h"
 
 namespace korv_test {
 
@@ -103,8 +103,8 @@ inline ::testing::AssertionResult same_pixels(const std::vector<std::uint16_t>& 
 
 class GlowTable : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_EQ(shell::create_dodge_table(), kit::S_OK); }
-    void TearDown() override { shell::free_dodge_table(); }
+    void SetUp() override { ASSERT_EQ(images::create_dodge_table(), kit::S_OK); }
+    void TearDown() override { images::free_dodge_table(); }
 };
 
 }  // namespace korv_test

@@ -2,8 +2,8 @@
 // sizes, and its clipping at every edge.
 #include <gtest/gtest.h>
 
+#include "images/glow.h"
 #include "kit/surface.h"
-#include "shell/glow.h"
 #include "tests/glow/glow_reference.h"
 
 namespace korv_test {
@@ -13,7 +13,7 @@ constexpr int SCREEN_W = 480;
 constexpr int SCREEN_H = 640;
 
 TEST_F(GlowTable, HoldsItsRuleAndItsExamples) {
-    const std::uint8_t* table = shell::dodge_table();
+    const std::uint8_t* table = images::dodge_table();
     ASSERT_NE(table, nullptr);
     for (std::uint32_t d = 0; d < 256; ++d) {
         for (std::uint32_t g = 0; g < 256; ++g) {
@@ -28,8 +28,8 @@ TEST_F(GlowTable, HoldsItsRuleAndItsExamples) {
                       Example{40, 200, 186}, Example{200, 128, 255}}) {
         EXPECT_EQ(table[e.d * 256 + e.g], e.entry) << e.d << ", " << e.g;
     }
-    shell::free_dodge_table();
-    EXPECT_EQ(shell::dodge_table(), nullptr);
+    images::free_dodge_table();
+    EXPECT_EQ(images::dodge_table(), nullptr);
 }
 
 TEST_F(GlowTable, BlackGlowAndBlackScreenStayAsTheyAre) {
@@ -37,15 +37,15 @@ TEST_F(GlowTable, BlackGlowAndBlackScreenStayAsTheyAre) {
     kit::Surface glow(40, 30, false);
     fill_random(&screen, 1);
     const std::vector<std::uint16_t> before = pixels_of(screen);
-    for (std::int32_t mode : {shell::GLOW_1X, shell::GLOW_2X}) {
-        ASSERT_EQ(shell::draw_glow(&screen, &glow, 100, 200, mode), kit::S_OK);
+    for (std::int32_t mode : {images::GLOW_1X, images::GLOW_2X}) {
+        ASSERT_EQ(images::draw_glow(&screen, &glow, 100, 200, mode), kit::S_OK);
     }
     EXPECT_TRUE(same_pixels(before, screen));
 
     kit::Surface black(SCREEN_W, SCREEN_H, false);
     fill_random(&glow, 2);
-    for (std::int32_t mode : {shell::GLOW_1X, shell::GLOW_2X}) {
-        ASSERT_EQ(shell::draw_glow(&black, &glow, 100, 200, mode), kit::S_OK);
+    for (std::int32_t mode : {images::GLOW_1X, images::GLOW_2X}) {
+        ASSERT_EQ(images::draw_glow(&black, &glow, 100, 200, mode), kit::S_OK);
     }
     EXPECT_TRUE(same_pixels(std::vector<std::uint16_t>(SCREEN_W * SCREEN_H, 0), black));
 }
@@ -65,7 +65,7 @@ TEST_F(GlowTable, FullWhiteFlaresEveryLitChannelToItsTop) {
         kit::Surface glow(2, 2, false);
         std::fill(glow.pixels(), glow.pixels() + 4, kit::rgb565(255, 255, 255));
         std::fill(screen.pixels(), screen.pixels() + SCREEN_W * SCREEN_H, c.before);
-        ASSERT_EQ(shell::draw_glow(&screen, &glow, 10, 10, shell::GLOW_1X), kit::S_OK);
+        ASSERT_EQ(images::draw_glow(&screen, &glow, 10, 10, images::GLOW_1X), kit::S_OK);
         EXPECT_EQ(screen.pixels()[10 * SCREEN_W + 9], c.after) << std::hex << c.before;
         EXPECT_EQ(screen.pixels()[8 * SCREEN_W + 8], c.before);  // outside the 4 x 4 glow
     }
@@ -92,38 +92,38 @@ TEST_P(GlowPlacement, MatchesThePlainRenderingPixelForPixel) {
     fill_random(&screen, 3);
     fill_random(&glow, 4);  // no symmetry, so a wrongly mirrored read shows
     const std::vector<std::uint16_t> expected = reference_glow(
-        screen, glow, p.x, p.y, p.mode == shell::GLOW_2X ? 2 : 1, SCREEN_W, SCREEN_H);
-    ASSERT_EQ(shell::draw_glow(&screen, &glow, p.x, p.y, p.mode), kit::S_OK);
+        screen, glow, p.x, p.y, p.mode == images::GLOW_2X ? 2 : 1, SCREEN_W, SCREEN_H);
+    ASSERT_EQ(images::draw_glow(&screen, &glow, p.x, p.y, p.mode), kit::S_OK);
     EXPECT_TRUE(same_pixels(expected, screen));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryEdge, GlowPlacement,
-    ::testing::Values(Placement{"inside", 60, 60, 200, 300, shell::GLOW_1X},
-                      Placement{"inside", 60, 60, 200, 300, shell::GLOW_2X},
-                      Placement{"odd sizes inside", 7, 5, 100, 100, shell::GLOW_1X},
-                      Placement{"odd sizes inside", 7, 5, 100, 100, shell::GLOW_2X},
-                      Placement{"left edge", 60, 60, 0, 80, shell::GLOW_1X},
-                      Placement{"left edge, even start", 60, 60, 0, 80, shell::GLOW_2X},
-                      Placement{"left edge, odd start", 10, 10, 12, 100, shell::GLOW_2X},
-                      Placement{"top edge", 60, 60, 200, 0, shell::GLOW_1X},
-                      Placement{"top edge, odd start", 10, 10, 200, 12, shell::GLOW_2X},
-                      Placement{"top edge, even start", 10, 10, 200, 11, shell::GLOW_2X},
-                      Placement{"right edge", 60, 60, 440, 300, shell::GLOW_1X},
-                      Placement{"right edge, odd room", 10, 10, 460, 300, shell::GLOW_2X},
-                      Placement{"right edge, even room", 10, 10, 459, 300, shell::GLOW_2X},
-                      Placement{"bottom edge", 60, 60, 200, 610, shell::GLOW_1X},
-                      Placement{"bottom edge, odd room", 10, 10, 200, 620, shell::GLOW_2X},
-                      Placement{"top-left corner", 9, 7, -5, -3, shell::GLOW_1X},
-                      Placement{"top-left corner", 9, 7, -5, -3, shell::GLOW_2X},
-                      Placement{"bottom-right corner", 9, 7, 475, 636, shell::GLOW_1X},
-                      Placement{"bottom-right corner", 9, 7, 475, 636, shell::GLOW_2X},
-                      Placement{"wholly outside", 20, 20, -500, 100, shell::GLOW_1X},
-                      Placement{"wholly outside", 20, 20, 100, 2000, shell::GLOW_2X},
-                      Placement{"bigger than the screen", 300, 400, -60, -80, shell::GLOW_2X}),
+    ::testing::Values(Placement{"inside", 60, 60, 200, 300, images::GLOW_1X},
+                      Placement{"inside", 60, 60, 200, 300, images::GLOW_2X},
+                      Placement{"odd sizes inside", 7, 5, 100, 100, images::GLOW_1X},
+                      Placement{"odd sizes inside", 7, 5, 100, 100, images::GLOW_2X},
+                      Placement{"left edge", 60, 60, 0, 80, images::GLOW_1X},
+                      Placement{"left edge, even start", 60, 60, 0, 80, images::GLOW_2X},
+                      Placement{"left edge, odd start", 10, 10, 12, 100, images::GLOW_2X},
+                      Placement{"top edge", 60, 60, 200, 0, images::GLOW_1X},
+                      Placement{"top edge, odd start", 10, 10, 200, 12, images::GLOW_2X},
+                      Placement{"top edge, even start", 10, 10, 200, 11, images::GLOW_2X},
+                      Placement{"right edge", 60, 60, 440, 300, images::GLOW_1X},
+                      Placement{"right edge, odd room", 10, 10, 460, 300, images::GLOW_2X},
+                      Placement{"right edge, even room", 10, 10, 459, 300, images::GLOW_2X},
+                      Placement{"bottom edge", 60, 60, 200, 610, images::GLOW_1X},
+                      Placement{"bottom edge, odd room", 10, 10, 200, 620, images::GLOW_2X},
+                      Placement{"top-left corner", 9, 7, -5, -3, images::GLOW_1X},
+                      Placement{"top-left corner", 9, 7, -5, -3, images::GLOW_2X},
+                      Placement{"bottom-right corner", 9, 7, 475, 636, images::GLOW_1X},
+                      Placement{"bottom-right corner", 9, 7, 475, 636, images::GLOW_2X},
+                      Placement{"wholly outside", 20, 20, -500, 100, images::GLOW_1X},
+                      Placement{"wholly outside", 20, 20, 100, 2000, images::GLOW_2X},
+                      Placement{"bigger than the screen", 300, 400, -60, -80, images::GLOW_2X}),
     [](const ::testing::TestParamInfo<Placement>& param_info) {
         std::string name = std::to_string(param_info.index) + "_" + param_info.param.where +
-                           (param_info.param.mode == shell::GLOW_2X ? "_2x" : "_1x");
+                           (param_info.param.mode == images::GLOW_2X ? "_2x" : "_1x");
         for (char& c : name) {
             c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         }
@@ -145,7 +145,7 @@ TEST_F(GlowTable, SixtyPixelGlowAtTheLeftEdge) {
     auto at = [&](int x, int y) { return screen.pixels()[y * SCREEN_W + x]; };
 
     // 1x: columns -30 to 89, rows 50 to 169.
-    ASSERT_EQ(shell::draw_glow(&screen, &glow, 0, 80, shell::GLOW_1X), kit::S_OK);
+    ASSERT_EQ(images::draw_glow(&screen, &glow, 0, 80, images::GLOW_1X), kit::S_OK);
     EXPECT_EQ(at(0, 50), bright);
     EXPECT_EQ(at(89, 169), bright);
     EXPECT_EQ(at(90, 100), grey);
@@ -155,7 +155,7 @@ TEST_F(GlowTable, SixtyPixelGlowAtTheLeftEdge) {
     // 2x: columns -90 to 149; glow column 45 of the top-left quarter lands on columns 0 and 1.
     std::fill(screen.pixels(), screen.pixels() + SCREEN_W * SCREEN_H, grey);
     glow.pixels()[10 * 60 + 45] = kit::rgb565(255, 255, 255);
-    ASSERT_EQ(shell::draw_glow(&screen, &glow, 0, 80, shell::GLOW_2X), kit::S_OK);
+    ASSERT_EQ(images::draw_glow(&screen, &glow, 0, 80, images::GLOW_2X), kit::S_OK);
     const int row = 110 - 120 + 2 * 10;  // cy - 2h + 2j
     EXPECT_EQ(at(0, row), 0xFFFF);
     EXPECT_EQ(at(1, row + 1), 0xFFFF);
@@ -171,7 +171,7 @@ TEST_F(GlowTable, OddStartAtTwiceTheSizeMovesTheGlowOneColumnRight) {
     std::fill(screen.pixels(), screen.pixels() + SCREEN_W * SCREEN_H, grey);
     std::fill(glow.pixels(), glow.pixels() + 16, kit::rgb565(128, 128, 128));
     // cx = -3 + 2 = -1, so cx - 2w = -9: the glow is drawn as if cx were 0.
-    ASSERT_EQ(shell::draw_glow(&screen, &glow, -3, 100, shell::GLOW_2X), kit::S_OK);
+    ASSERT_EQ(images::draw_glow(&screen, &glow, -3, 100, images::GLOW_2X), kit::S_OK);
     auto at = [&](int x, int y) { return screen.pixels()[y * SCREEN_W + x]; };
     // Unshifted it would end at column cx + 2w - 1 = 6; shifted it ends at 7.
     EXPECT_NE(at(7, 102), grey);
@@ -186,7 +186,7 @@ TEST_F(GlowTable, RightEdgeAtTwiceTheSizeLeavesTheLastColumnWhenABlockWouldBeCut
     std::fill(screen.pixels(), screen.pixels() + SCREEN_W * SCREEN_H, grey);
     std::fill(glow.pixels(), glow.pixels() + 16, kit::rgb565(128, 128, 128));
     // cx = 473, so the right quarters' blocks start at 473, 475, 477 and 479.
-    ASSERT_EQ(shell::draw_glow(&screen, &glow, 471, 300, shell::GLOW_2X), kit::S_OK);
+    ASSERT_EQ(images::draw_glow(&screen, &glow, 471, 300, images::GLOW_2X), kit::S_OK);
     EXPECT_NE(screen.pixels()[302 * SCREEN_W + 478], grey);
     EXPECT_EQ(screen.pixels()[302 * SCREEN_W + 479], grey);
 }
@@ -201,14 +201,14 @@ TEST_F(GlowTable, ScreenClipHoldsWhateverTheDestinationsSize) {
         kit::Surface glow(30, 30, false);
         fill_random(&dest, 5);
         fill_random(&glow, 6);
-        for (std::int32_t mode : {shell::GLOW_1X, shell::GLOW_2X}) {
+        for (std::int32_t mode : {images::GLOW_1X, images::GLOW_2X}) {
             const std::vector<std::uint16_t> expected =
                 reference_glow(dest, glow, 460, 620, mode + 1, SCREEN_W, SCREEN_H);
-            ASSERT_EQ(shell::draw_glow(&dest, &glow, 460, 620, mode), kit::S_OK);
+            ASSERT_EQ(images::draw_glow(&dest, &glow, 460, 620, mode), kit::S_OK);
             EXPECT_TRUE(same_pixels(expected, dest));
             const std::vector<std::uint16_t> small =
                 reference_glow(dest, glow, 20, 10, mode + 1, SCREEN_W, SCREEN_H);
-            ASSERT_EQ(shell::draw_glow(&dest, &glow, 20, 10, mode), kit::S_OK);
+            ASSERT_EQ(images::draw_glow(&dest, &glow, 20, 10, mode), kit::S_OK);
             EXPECT_TRUE(same_pixels(small, dest));
         }
     }
@@ -220,14 +220,14 @@ TEST_F(GlowTable, FailuresDrawNothingAndGiveBackEveryLock) {
     fill_random(&screen, 7);
     fill_random(&glow, 8);
     const std::vector<std::uint16_t> before = pixels_of(screen);
-    EXPECT_EQ(shell::draw_glow(&screen, &glow, 50, 50, 2), kit::E_FAIL);
-    EXPECT_EQ(shell::draw_glow(&screen, &glow, 50, 50, -1), kit::E_FAIL);
+    EXPECT_EQ(images::draw_glow(&screen, &glow, 50, 50, 2), kit::E_FAIL);
+    EXPECT_EQ(images::draw_glow(&screen, &glow, 50, 50, -1), kit::E_FAIL);
     // The glow cannot be locked while it is also the destination.
-    EXPECT_TRUE(kit::failed(shell::draw_glow(&screen, &screen, 50, 50, shell::GLOW_1X)));
-    EXPECT_TRUE(kit::failed(shell::draw_glow(&screen, nullptr, 50, 50, shell::GLOW_2X)));
-    EXPECT_TRUE(kit::failed(shell::draw_glow(nullptr, &glow, 50, 50, shell::GLOW_1X)));
-    shell::free_dodge_table();
-    EXPECT_EQ(shell::draw_glow(&screen, &glow, 50, 50, shell::GLOW_1X), kit::E_FAIL);
+    EXPECT_TRUE(kit::failed(images::draw_glow(&screen, &screen, 50, 50, images::GLOW_1X)));
+    EXPECT_TRUE(kit::failed(images::draw_glow(&screen, nullptr, 50, 50, images::GLOW_2X)));
+    EXPECT_TRUE(kit::failed(images::draw_glow(nullptr, &glow, 50, 50, images::GLOW_1X)));
+    images::free_dodge_table();
+    EXPECT_EQ(images::draw_glow(&screen, &glow, 50, 50, images::GLOW_1X), kit::E_FAIL);
     EXPECT_TRUE(same_pixels(before, screen));
 
     // Nothing was left locked.
@@ -236,8 +236,8 @@ TEST_F(GlowTable, FailuresDrawNothingAndGiveBackEveryLock) {
     kit::surface_unlock(&screen);
     ASSERT_EQ(kit::surface_lock(&glow, &lock), kit::S_OK);
     kit::surface_unlock(&glow);
-    ASSERT_EQ(shell::create_dodge_table(), kit::S_OK);
-    EXPECT_EQ(shell::draw_glow(&screen, &glow, 50, 50, shell::GLOW_1X), kit::S_OK);
+    ASSERT_EQ(images::create_dodge_table(), kit::S_OK);
+    EXPECT_EQ(images::draw_glow(&screen, &glow, 50, 50, images::GLOW_1X), kit::S_OK);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The image store: load kinds, frame strips, mirror sets, zoom series, rotated copies and its
 // table of surfaces.
-#include "shell/image_store.h"
+#include "images/image_store.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 
 namespace {
 
-using shell::FrameSet;
-using shell::ImageStore;
+using images::FrameSet;
+using images::ImageStore;
 using testkit::Bytes;
 using testkit::file_node;
 
@@ -88,11 +88,11 @@ TEST_F(ImageStoreTest, OpensTheArchiveOrReportsWhyNot) {
               kit::ARCHIVE_BAD_MAGIC);
     EXPECT_EQ(store_.open_archive(nullptr), kit::E_INVALIDARG);
     kit::Surface* colour = nullptr;
-    EXPECT_EQ(store_.load_image(u"/rgba.png", &colour, nullptr, shell::LOAD_COLOUR),
+    EXPECT_EQ(store_.load_image(u"/rgba.png", &colour, nullptr, images::LOAD_COLOUR),
               kit::ARCHIVE_NOT_OPEN);
     plat::test::set_module_path(u"\\Programs\\Korvanes\\Korvanes.exe", folder_.path().c_str());
     EXPECT_EQ(store_.open_archive(u"gfx.dat"), kit::S_OK);
-    EXPECT_EQ(store_.load_image(u"/rgba.png", &colour, nullptr, shell::LOAD_COLOUR), kit::S_OK);
+    EXPECT_EQ(store_.load_image(u"/rgba.png", &colour, nullptr, images::LOAD_COLOUR), kit::S_OK);
     EXPECT_NE(colour, nullptr);
 }
 
@@ -101,9 +101,9 @@ TEST_F(ImageStoreTest, ImagesLoadAsColourAlphaBothOrNothing) {
     const struct {
         std::int32_t kind;
         bool colour, alpha;
-    } cases[] = {{shell::LOAD_COLOUR, true, false},
-                 {shell::LOAD_ALPHA, false, true},
-                 {shell::LOAD_BOTH, true, true},
+    } cases[] = {{images::LOAD_COLOUR, true, false},
+                 {images::LOAD_ALPHA, false, true},
+                 {images::LOAD_BOTH, true, true},
                  {3, false, false},
                  {0, false, false},
                  {8, false, false}};
@@ -144,7 +144,7 @@ TEST_F(ImageStoreTest, AFailedLoadHandsOutNothing) {
     for (const auto& c : cases) {
         kit::Surface* colour = untouched;
         kit::Surface* alpha = untouched;
-        EXPECT_EQ(store_.load_image(c.path, &colour, &alpha, shell::LOAD_BOTH), c.expected);
+        EXPECT_EQ(store_.load_image(c.path, &colour, &alpha, images::LOAD_BOTH), c.expected);
         EXPECT_EQ(colour, untouched);
         EXPECT_EQ(alpha, untouched);
     }
@@ -155,7 +155,7 @@ TEST_F(ImageStoreTest, AnImageWithoutAlphaGivesAMaskThatCopiesEveryPixel) {
     open();
     kit::Surface* colour = nullptr;
     kit::Surface* alpha = nullptr;
-    ASSERT_EQ(store_.load_image(u"/opaque.png", &colour, &alpha, shell::LOAD_BOTH), kit::S_OK);
+    ASSERT_EQ(store_.load_image(u"/opaque.png", &colour, &alpha, images::LOAD_BOTH), kit::S_OK);
     for (int i = 0; i < 12; ++i) {
         EXPECT_EQ(alpha->pixels()[i], 0xFFFF);
     }
@@ -173,18 +173,18 @@ TEST_F(ImageStoreTest, AnImageWithoutAlphaGivesAMaskThatCopiesEveryPixel) {
 
 TEST_F(ImageStoreTest, AFullTableRefusesMoreSurfaces) {
     open();
-    for (int i = 0; i < shell::MAX_STORE_SURFACES - 1; ++i) {
+    for (int i = 0; i < images::MAX_STORE_SURFACES - 1; ++i) {
         ASSERT_EQ(store_.add_surface(kit::surface_create(&core_, 1, 1, 1)), kit::S_OK);
     }
     kit::Surface* colour = nullptr;
     kit::Surface* const untouched = reinterpret_cast<kit::Surface*>(&core_);
     kit::Surface* alpha = untouched;
     // The colour takes the last slot and stays handed out; the alpha finds no room.
-    EXPECT_EQ(store_.load_image(u"/rgba.png", &colour, &alpha, shell::LOAD_BOTH),
+    EXPECT_EQ(store_.load_image(u"/rgba.png", &colour, &alpha, images::LOAD_BOTH),
               kit::E_OUTOFMEMORY);
     EXPECT_NE(colour, nullptr);
     EXPECT_EQ(alpha, untouched);
-    EXPECT_EQ(store_.surface_count(), shell::MAX_STORE_SURFACES);
+    EXPECT_EQ(store_.surface_count(), images::MAX_STORE_SURFACES);
     kit::Surface* extra = kit::surface_create(&core_, 1, 1, 1);
     EXPECT_EQ(store_.add_surface(extra), kit::E_OUTOFMEMORY);
     delete extra;
@@ -193,7 +193,7 @@ TEST_F(ImageStoreTest, AFullTableRefusesMoreSurfaces) {
     set.frame_width = set.frame_height = 60;
     EXPECT_EQ(store_.load_frame_strip(u"/sheet.png", &set), kit::S_OK);
     EXPECT_EQ(set.frames[0].colour, nullptr);
-    EXPECT_EQ(store_.surface_count(), shell::MAX_STORE_SURFACES);
+    EXPECT_EQ(store_.surface_count(), images::MAX_STORE_SURFACES);
 }
 
 TEST_F(ImageStoreTest, AStripIsCutIntoColourFramesAndTheirMasks) {
@@ -331,7 +331,7 @@ TEST_F(ImageStoreTest, AZoomSeriesOfThirtyGrowsInStepsOfThreePercent) {
 TEST_F(ImageStoreTest, RotozoomSizesRoundDown) {
     open();
     kit::Surface* source = nullptr;
-    ASSERT_EQ(store_.load_image(u"/odd.png", &source, nullptr, shell::LOAD_COLOUR), kit::S_OK);
+    ASSERT_EQ(store_.load_image(u"/odd.png", &source, nullptr, images::LOAD_COLOUR), kit::S_OK);
     const struct {
         std::int32_t percent;
         std::int32_t side;
@@ -356,7 +356,7 @@ TEST_F(ImageStoreTest, RotozoomSizesRoundDown) {
 TEST_F(ImageStoreTest, AQuarterTurnPutsTheTopRowInTheRightColumn) {
     open();
     kit::Surface* source = nullptr;
-    ASSERT_EQ(store_.load_image(u"/turn.png", &source, nullptr, shell::LOAD_COLOUR), kit::S_OK);
+    ASSERT_EQ(store_.load_image(u"/turn.png", &source, nullptr, images::LOAD_COLOUR), kit::S_OK);
     kit::Surface* turned = nullptr;
     ASSERT_EQ(store_.make_rotozoom(source, &turned, 9000, 100, 1), kit::S_OK);
     ASSERT_EQ(turned->width(), 8);
@@ -373,10 +373,10 @@ TEST_F(ImageStoreTest, ReleasingEmptiesTheTable) {
     open();
     kit::Surface* colour = nullptr;
     kit::Surface* alpha = nullptr;
-    ASSERT_EQ(store_.load_image(u"/rgba.png", &colour, &alpha, shell::LOAD_BOTH), kit::S_OK);
+    ASSERT_EQ(store_.load_image(u"/rgba.png", &colour, &alpha, images::LOAD_BOTH), kit::S_OK);
     store_.release_all_images();
     EXPECT_EQ(store_.surface_count(), 0);
-    ASSERT_EQ(store_.load_image(u"/rgba.png", &colour, &alpha, shell::LOAD_BOTH), kit::S_OK);
+    ASSERT_EQ(store_.load_image(u"/rgba.png", &colour, &alpha, images::LOAD_BOTH), kit::S_OK);
     EXPECT_EQ(store_.surface_count(), 2);
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "images/image_store.h"
 #include "kit/archive.h"
-#include "shell/image_store.h"
 
 namespace {
 
@@ -176,7 +176,7 @@ class RealArchiveTest : public ::testing::TestWithParam<Program> {
     void check(const Entry& entry);
 
     kit::GraphicsCore core_;
-    shell::ImageStore store_{&core_};
+    images::ImageStore store_{&core_};
 };
 
 void RealArchiveTest::check(const Entry& entry) {
@@ -186,7 +186,7 @@ void RealArchiveTest::check(const Entry& entry) {
     const std::u16string path = wide(entry.path);
     kit::Surface* colour = nullptr;
     kit::Surface* alpha = nullptr;
-    ASSERT_EQ(store_.load_image(path.c_str(), &colour, &alpha, shell::LOAD_BOTH), kit::S_OK);
+    ASSERT_EQ(store_.load_image(path.c_str(), &colour, &alpha, images::LOAD_BOTH), kit::S_OK);
     switch (entry.use) {
         case Use::Font:
             check_font(colour, entry, vga);
@@ -194,7 +194,7 @@ void RealArchiveTest::check(const Entry& entry) {
         case Use::Strip: {
             EXPECT_EQ(colour->width(), entry.frames * width);
             EXPECT_EQ(colour->height(), 2 * height);
-            shell::FrameSet set{};
+            images::FrameSet set{};
             set.frame_count = entry.frames;
             set.frame_width = width;
             set.frame_height = height;
@@ -225,7 +225,7 @@ TEST_P(RealArchiveTest, EveryEntryLoadsAtItsSize) {
         SCOPED_TRACE(entry.path);
         check(entry);
     }
-    EXPECT_LT(store_.surface_count(), shell::MAX_STORE_SURFACES);
+    EXPECT_LT(store_.surface_count(), images::MAX_STORE_SURFACES);
 }
 
 TEST_P(RealArchiveTest, HoldsExactlyTheGamesEntries) {
@@ -245,8 +245,8 @@ TEST_P(RealArchiveTest, HoldsExactlyTheGamesEntries) {
 TEST_P(RealArchiveTest, TheSparkleSourcesFitTogether) {
     kit::Surface* colour = nullptr;
     kit::Surface* shape = nullptr;
-    ASSERT_EQ(store_.load_image(u"/sp.png", &colour, nullptr, shell::LOAD_COLOUR), kit::S_OK);
-    ASSERT_EQ(store_.load_image(u"/sp_alpha.png", &shape, nullptr, shell::LOAD_COLOUR), kit::S_OK);
+    ASSERT_EQ(store_.load_image(u"/sp.png", &colour, nullptr, images::LOAD_COLOUR), kit::S_OK);
+    ASSERT_EQ(store_.load_image(u"/sp_alpha.png", &shape, nullptr, images::LOAD_COLOUR), kit::S_OK);
     EXPECT_EQ(shape->width(), shape->height());
     EXPECT_GE(colour->width(), shape->width());
     EXPECT_GE(colour->height(), shape->height());

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "images/image_store.h"
 #include "layout/screen_layout.h"
 #include "platform/clock.h"
 #include "platform/test/test_backend.h"
@@ -13,7 +14,6 @@
 #include "platform/windows.h"
 #include "shell/entry.h"
 #include "shell/game_app.h"
-#include "shell/image_store.h"
 #include "tests/archive/archive_builder.h"
 #include "tests/archive/temp_folder.h"
 #include "tests/archive/test_images.h"

@@ -5,7 +5,7 @@
 set -euo pipefail
 root="$1"
 status=0
-for folder in kit layout shell play sound; do
+for folder in kit layout images shell play sound; do
   [ -d "$root/$folder" ] || continue
   allowed='^$'
   [ "$folder" = kit ] && allowed='^(png\.h|zlib\.h)$'
@@ -18,7 +18,7 @@ for folder in kit layout shell play sound; do
       fi
     elif [[ "$text" =~ \"([^\"]+)\" ]]; then
       header="${BASH_REMATCH[1]}"
-      if ! [[ "$header" =~ ^(kit|layout|shell|play|sound|platform)/ ]] ||
+      if ! [[ "$header" =~ ^(kit|layout|images|shell|play|sound|platform)/ ]] ||
          [[ "$header" =~ ^platform/(sdl|test)/ ]]; then
         echo "$file:$line: header from below the platform seam: \"$header\""
         status=1

@@ -316,7 +316,7 @@ TEST_F(MatchTest, ABombInACornerBlastsFourCells) {
         draw_rows(screen->board, c.rows);
         ASSERT_EQ(screen->find_matches(), 1);
         EXPECT_EQ(cell(c.x, c.y).value, 4) << c.x << "," << c.y;
-        EXPECT_EQ(app.effects, std::vector<std::int32_t>{shell::SOUND_BLAST});
+        EXPECT_EQ(app.effects, std::vector<std::int32_t>{play::SOUND_BLAST});
         std::int32_t blasted = 0;
         for (const BoardCell& cell : screen->board) {
             blasted += cell.blast;
@@ -337,7 +337,7 @@ TEST_F(MatchTest, AChainOfTwoBombsCountsSeventeen) {
     });
 
     ASSERT_EQ(screen->find_matches(), 1);
-    EXPECT_EQ(app.effects, std::vector<std::int32_t>{shell::SOUND_BLAST});
+    EXPECT_EQ(app.effects, std::vector<std::int32_t>{play::SOUND_BLAST});
     EXPECT_EQ(cell(3, 3).value, 17);
     EXPECT_EQ(cell(4, 3).value, 1);
     EXPECT_EQ(cell(3, 3).detonated, 1);
@@ -379,8 +379,8 @@ TEST_F(MatchTest, ACrystalClearsAColourWithItsBombs) {
 
     ASSERT_EQ(screen->try_swap(6, 6, 7, 6), 1);
     // 1 + 17 + 9 + 1 + 1: the second bomb sounds and counts again though the first set it off.
-    EXPECT_EQ(app.effects, (std::vector<std::int32_t>{shell::SOUND_BLAST, shell::SOUND_BLAST,
-                                                      shell::SOUND_CRYSTAL}));
+    EXPECT_EQ(app.effects, (std::vector<std::int32_t>{play::SOUND_BLAST, play::SOUND_BLAST,
+                                                      play::SOUND_CRYSTAL}));
     const std::string cleared = mask_text({
         ".......#",
         "........",
@@ -432,9 +432,9 @@ TEST_F(MatchTest, TheCrystalSoundNeedsDetailTwo) {
         screen->options.detail_level = detail;
         // The crystal as the second cell of the swap this time.
         ASSERT_EQ(screen->try_swap(7, 6, 6, 6), 1);
-        std::vector<std::int32_t> expected = {shell::SOUND_BLAST, shell::SOUND_BLAST};
+        std::vector<std::int32_t> expected = {play::SOUND_BLAST, play::SOUND_BLAST};
         if (expect_crystal_sound[detail] == 1) {
-            expected.push_back(shell::SOUND_CRYSTAL);
+            expected.push_back(play::SOUND_CRYSTAL);
         }
         EXPECT_EQ(app.effects, expected) << "detail " << detail;
         EXPECT_EQ(screen->match_records[0].value_sum, 29);

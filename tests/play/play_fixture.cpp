@@ -1,19 +1,6 @@
 #include "play_fixture.h"
 
 namespace play_test {
-namespace {
-
-shell::AppConfig quiet_config() {
-    shell::AppConfig config = {};
-    config.title = u"Tolva Korvanes";
-    config.frame_rate = 23;
-    return config;
-}
-
-}  // namespace
-
-RecordingApp::RecordingApp() : shell::GameApp(quiet_config()) {}
-
 PlayTest::PlayTest() : screen(std::make_unique<play::GameScreen>()) {
     screen->app = &app;
     screen->level = 1;

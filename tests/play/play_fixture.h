@@ -12,14 +12,26 @@
 #include "drawn_board.h"
 #include "platform/random.h"
 #include "play/game_screen.h"
-#include "shell/game_app.h"
+#include "play/play_host.h"
 
 namespace play_test {
 
-class RecordingApp : public shell::GameApp {
+// Notes the sounds asked for; every other request of the screen is taken and forgotten.
+class RecordingApp : public play::PlayHost {
   public:
-    RecordingApp();
     void play_effect(std::int32_t key) override { effects.push_back(key); }
+    void store_saved_cell(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                          std::int32_t) override {}
+    void store_saved_progress(std::int32_t, const std::int32_t*) override {}
+    void store_best_score(std::int32_t, std::int32_t) override {}
+    void store_help_shown(std::int32_t) override {}
+    void store_resume_mode(std::int32_t) override {}
+    std::int32_t fetch_help_shown(std::int32_t) override { return 1; }
+    void discard_saved_game(std::int32_t) override {}
+    std::int32_t save_settings() override { return 0; }
+    void return_to_menu() override {}
+    std::int32_t request_quit() override { return 0; }
+
     std::vector<std::int32_t> effects;
 };
 

@@ -23,12 +23,8 @@ shell::AppConfig bridge_config() {
 class BridgeApp : public shell::GameApp {
   public:
     BridgeApp() : shell::GameApp(bridge_config()) {
-        settings_ = new shell::SettingsStore();
-        game_screen_ = new play::GameScreen();
-    }
-    ~BridgeApp() override {
-        delete settings_;
-        delete game_screen_;
+        settings_ = std::make_unique<shell::SettingsStore>();
+        game_screen_ = std::make_unique<play::GameScreen>();
     }
     void play_effect(std::int32_t) override {}
     bool resume() { return resume_saved_game(); }

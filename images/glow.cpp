@@ -1,4 +1,4 @@
-#include "shell/glow.h"
+#include "images/glow.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -6,7 +6,7 @@
 
 #include "layout/screen_layout.h"
 
-namespace shell {
+namespace images {
 namespace {
 
 std::uint8_t* process_dodge_table = nullptr;
@@ -232,4 +232,4 @@ kit::Result draw_glow_2x(kit::Surface* dest, kit::Surface* glow, std::int32_t x,
     return draw_scaled(dest, glow, x, y, 2);
 }
 
-}  // namespace shell
+}  // namespace images

@@ -1,10 +1,10 @@
 // Loading images, frame strips, mirrored corners, zoom series and rotated copies.
-#include "shell/image_store.h"
+#include "images/image_store.h"
 
 #include <cstdint>
 #include <new>
 
-namespace shell {
+namespace images {
 
 namespace {
 
@@ -252,4 +252,4 @@ kit::Result ImageStore::make_rotozoom(kit::Surface* source, kit::Surface** out, 
     return kit::S_OK;
 }
 
-}  // namespace shell
+}  // namespace images

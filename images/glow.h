@@ -7,7 +7,7 @@
 #include "kit/results.h"
 #include "kit/surface.h"
 
-namespace shell {
+namespace images {
 
 constexpr std::int32_t GLOW_1X = 0;
 constexpr std::int32_t GLOW_2X = 1;
@@ -30,4 +30,4 @@ kit::Result draw_glow(kit::Surface* dest, kit::Surface* glow, std::int32_t x, st
 kit::Result draw_glow_1x(kit::Surface* dest, kit::Surface* glow, std::int32_t x, std::int32_t y);
 kit::Result draw_glow_2x(kit::Surface* dest, kit::Surface* glow, std::int32_t x, std::int32_t y);
 
-}  // namespace shell
+}  // namespace images

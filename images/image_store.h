@@ -7,7 +7,7 @@
 #include "kit/graphics.h"
 #include "kit/surface.h"
 
-namespace shell {
+namespace images {
 
 // Kinds of ImageStore::load_image.
 constexpr std::int32_t LOAD_COLOUR = 1;
@@ -84,4 +84,4 @@ class ImageStore {
     kit::Archive* archive_;
 };
 
-}  // namespace shell
+}  // namespace images
