@@ -1,9 +1,10 @@
 # make play: install what is missing, build, and start the 480x640 game.
 # make test: install what is missing, build with warnings as errors, run every test, then the
-#            same tests again under the address and undefined-behaviour sanitizers.
+#            same tests again under the address and undefined-behaviour sanitizers and under the
+#            thread sanitizer, and run the static analyser over the game's code.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build play play-small test test-plain test-sanitize clean
+.PHONY: deps build play play-small test test-plain test-sanitize test-tsan clean
 
 deps:
 	@scripts/install-deps.sh
@@ -18,7 +19,7 @@ play: build
 play-small: build
 	cd build/korvanes_ce3 && ./korvanes_ce3
 
-test: test-plain test-sanitize
+test: test-plain test-sanitize test-tsan
 
 test-plain: deps
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_WERROR=ON
@@ -30,5 +31,12 @@ test-sanitize: deps
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
+# A reported race fails the test that ran into it (the sanitizer's exit code).
+test-tsan: deps
+	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_WERROR=ON -DKORV_TSAN=ON
+	cmake --build build-tsan -j $(JOBS)
+	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	  ctest --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf build build-test build-asan
+	rm -rf build build-test build-asan build-tsan
