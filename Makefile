@@ -4,7 +4,7 @@
 #            thread sanitizer, and run the static analyser over the game's code.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build play play-small test test-plain test-sanitize test-tsan clean
+.PHONY: deps build play play-small test test-plain test-sanitize test-tsan test-tidy clean
 
 deps:
 	@scripts/install-deps.sh
@@ -19,7 +19,7 @@ play: build
 play-small: build
 	cd build/korvanes_ce3 && ./korvanes_ce3
 
-test: test-plain test-sanitize test-tsan
+test: test-plain test-sanitize test-tsan test-tidy
 
 test-plain: deps
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_WERROR=ON
@@ -38,5 +38,13 @@ test-tsan: deps
 	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 	  ctest --output-on-failure -j $(JOBS)
 
+# The checks are listed in .clang-tidy; a finding in the game's code fails the target.
+GAME_SOURCES = $(shell find platform kit layout images play shell sound programs -name '*.cpp')
+
+test-tidy: deps
+	cmake -S . -B build-tidy -DCMAKE_BUILD_TYPE=Debug -DKORV_TESTS=OFF \
+	  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+	run-clang-tidy -quiet -j $(JOBS) -p build-tidy $(GAME_SOURCES)
+
 clean:
-	rm -rf build build-test build-asan build-tsan
+	rm -rf build build-test build-asan build-tsan build-tidy
