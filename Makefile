@@ -1,16 +1,22 @@
-# make play: install what is missing, build, and start the 480x640 game.
+# make play: install what is missing, build the programs alone, and start the 480x640 game.
 # make test: install what is missing, build with warnings as errors, run every test, then the
 #            same tests again under the address and undefined-behaviour sanitizers and under the
 #            thread sanitizer, and run the static analyser over the game's code.
+# make golden: rebuild the tests and write every golden frame they draw as the expected one.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build play play-small test test-plain test-sanitize test-tsan test-tidy clean
+.PHONY: deps test-deps build play play-small test test-plain test-sanitize test-tsan test-tidy \
+        golden clean
 
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh play
 
+test-deps:
+	@scripts/install-deps.sh test
+
+# Only the programs and their data: a player waits for the game alone.
 build: deps
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_TESTS=OFF
 	cmake --build build -j $(JOBS)
 
 play: build
@@ -21,18 +27,18 @@ play-small: build
 
 test: test-plain test-sanitize test-tsan test-tidy
 
-test-plain: deps
+test-plain: test-deps
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_WERROR=ON
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ctest --output-on-failure -j $(JOBS)
 
-test-sanitize: deps
+test-sanitize: test-deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKORV_WERROR=ON -DKORV_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
 # A reported race fails the test that ran into it (the sanitizer's exit code).
-test-tsan: deps
+test-tsan: test-deps
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_WERROR=ON -DKORV_TSAN=ON
 	cmake --build build-tsan -j $(JOBS)
 	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
@@ -41,10 +47,15 @@ test-tsan: deps
 # The checks are listed in .clang-tidy; a finding in the game's code fails the target.
 GAME_SOURCES = $(shell find platform kit layout images play shell sound programs -name '*.cpp')
 
-test-tidy: deps
+test-tidy: test-deps
 	cmake -S . -B build-tidy -DCMAKE_BUILD_TYPE=Debug -DKORV_TESTS=OFF \
 	  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 	run-clang-tidy -quiet -j $(JOBS) -p build-tidy $(GAME_SOURCES)
+
+golden: test-deps
+	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_WERROR=ON
+	cmake --build build-test -j $(JOBS)
+	cd build-test && KORV_UPDATE_GOLDEN=1 ctest --output-on-failure -j $(JOBS)
 
 clean:
 	rm -rf build build-test build-asan build-tsan build-tidy
