@@ -4,13 +4,9 @@
 set -euo pipefail
 
 packages=(build-essential make cmake pkg-config libpng-dev zlib1g-dev libsdl2-dev libcairo2-dev
-<<<<<<< HEAD
-          fonts-dejavu-core libgtest-dev sox libsndfile1-dev clang-tidy)
-=======
           fonts-dejavu-core)
-test_packages=(libgtest-dev sox libsndfile1-dev)
+test_packages=(libgtest-dev sox libsndfile1-dev clang-tidy)
 [ "${1:-play}" = test ] && packages+=("${test_packages[@]}")
->>>>>>> main
 
 missing=()
 for package in "${packages[@]}"; do
