@@ -204,7 +204,11 @@ void watch(ThreadState& self, const detail::VirtualClock& clock, std::uint64_t d
             if (next == NO_DEADLINE) {
                 fail("no thread is left that could end it, so it would wait forever");
             }
-            clock.move_to(next);
+            if (next > clock.now_us()) {
+                clock.move_to(next);
+            } else {
+                detail::virtual_clock_moved();  // a deadline already passed: let it end
+            }
             continue;
         }
         std::unique_lock<std::mutex> hold(self.mutex);
