@@ -6,6 +6,7 @@
 
 #include "images/glow.h"
 #include "platform/keys.h"
+#include "platform/shell.h"
 #include "platform/test/test_backend.h"
 #include "platform/test/test_files.h"
 #include "shell/entry.h"
@@ -28,6 +29,13 @@ std::int32_t le32(const Bytes& bytes, std::size_t offset) {
                                      static_cast<std::uint32_t>(bytes[offset + 3]) << 24);
 }
 
+void put_le32(Bytes* bytes, std::size_t offset, std::int32_t value) {
+    for (std::size_t k = 0; k < 4; ++k) {
+        (*bytes)[offset + k] =
+            static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> 8 * k);
+    }
+}
+
 kit::KeyList device_keys() {
     return {{plat::KEY_CODE_UP, plat::KEY_CODE_DOWN, plat::KEY_CODE_LEFT, plat::KEY_CODE_RIGHT,
              plat::KEY_CODE_START, plat::KEY_CODE_A, plat::KEY_CODE_B, plat::KEY_CODE_C}};
@@ -46,6 +54,9 @@ bool MenuApp::music_playing() {
 
 void ProgramFolder::SetUp() {
     plat::test::reset();
+    // The device's screen is the program's own size.
+    const layout::ScreenLayout& screen = layout::game_layout();
+    plat::startup({screen.screen_width, screen.screen_height, "menu tests"});
     char pattern[] = "/tmp/korv-menu-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     folder_ = pattern;

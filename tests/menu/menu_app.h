@@ -22,10 +22,12 @@ using Bytes = std::vector<std::uint8_t>;
 // Where the settings file keeps the options and the mode to resume.
 constexpr std::size_t OPTIONS_OFFSET = 255;
 constexpr std::size_t RESUME_OFFSET = 2447;
+constexpr std::size_t SETTINGS_SIZE = 2451;
 
 // The build's data folder for the screen size this test program was linked with.
 std::string data_folder();
 std::int32_t le32(const Bytes& bytes, std::size_t offset);
+void put_le32(Bytes* bytes, std::size_t offset, std::int32_t value);
 
 // The keys as the key input lists them.
 kit::KeyList device_keys();
