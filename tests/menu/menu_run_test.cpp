@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/test/test_backend.h"
+#include "play/game_screen.h"
 #include "tests/menu/menu_app.h"
 
 namespace menu_test {
@@ -63,6 +64,8 @@ TEST_F(WholeRun, FromTheSplashThroughTheOptionsAndAGameToTheExitItem) {
     script[10] = [&] {
         EXPECT_FALSE(app.menu_screen()->is_active()) << "the play screen takes the frames";
         EXPECT_FALSE(app.music_playing());
+        EXPECT_EQ(app.game_screen()->mode, 2);
+        EXPECT_EQ(app.game_screen()->sequence, play::SEQ_LEVEL_INTRO);
         app.store_resume_mode(2);  // whatever the game might have named
     };
     script[14] = [&] { app.return_to_menu(); };

@@ -268,6 +268,9 @@ TEST_F(Menu, AModeWithASavedGameComesBackAsSaved) {
     EXPECT_FALSE(app_->music_playing());
     ASSERT_EQ(app_->clicks.size(), 1u);
     const play::GameScreen& game = *app_->game_screen();
+    EXPECT_EQ(game.mode, mode);
+    EXPECT_EQ(game.sequence, play::SEQ_MESSAGE);
+    EXPECT_EQ(game.message, play::MSG_RESUME_OR_NEW) << "asked whether to go on with it";
     EXPECT_EQ(game.best_score[mode - 1], 4321);
     for (std::int32_t y = 0; y < 8; ++y) {
         for (std::int32_t x = 0; x < 8; ++x) {
@@ -291,8 +294,10 @@ TEST_F(Menu, AModeWithoutASavedGameStartsANewOne) {
     EXPECT_FALSE(app_->music_playing());
     EXPECT_EQ(menu().highlight, -1);
     const play::GameScreen& game = *app_->game_screen();
+    EXPECT_EQ(game.mode, 2);
+    EXPECT_EQ(game.sequence, play::SEQ_LEVEL_INTRO);
     EXPECT_EQ(game.best_score[1], 777);
-    EXPECT_NE(game.level, 9) << "progress without a board is no saved game";
+    EXPECT_EQ(game.level, 1) << "progress without a board is no saved game";
 
     app_->return_to_menu();
     EXPECT_TRUE(menu().is_active());
