@@ -88,10 +88,8 @@ void MenuFixture::SetUp() {
     app_ = std::make_unique<MenuApp>();
     ASSERT_EQ(app_->on_create(), kit::S_OK);
     ASSERT_NE(app_->menu_screen(), nullptr) << "gfx.dat did not open";
-    // The play screen's init builds the glow's table; the menu's squares need it as well.
-    if (images::dodge_table() == nullptr) {
-        ASSERT_EQ(images::create_dodge_table(), kit::S_OK);
-    }
+    // The play screen's init built the table the options page's squares glow through.
+    ASSERT_NE(images::dodge_table(), nullptr);
     app_->load_everything();
     app_->clicks.clear();
     screen_ = kit::surface_create(app_->core(), 0, layout_.screen_width, layout_.screen_height);
