@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/sdl/sdl_instance.h"
+#include "platform/common/instance.h"
 
 namespace {
 
@@ -20,20 +20,20 @@ std::u16string unique_class() {
 
 TEST(SingleInstance, ASecondStartFindsTheFirstAndAsksItForward) {
     const std::u16string class_name = unique_class();
-    EXPECT_FALSE(plat::sdl::instance_exists(class_name, u"Tolva Korvanes"));
-    const int listener = plat::sdl::instance_listen(class_name, u"Tolva Korvanes");
+    EXPECT_FALSE(plat::instance_exists(class_name, u"Tolva Korvanes"));
+    const int listener = plat::instance_listen(class_name, u"Tolva Korvanes");
     ASSERT_GE(listener, 0);
-    EXPECT_LT(plat::sdl::instance_listen(class_name, u"Tolva Korvanes"), 0)
+    EXPECT_LT(plat::instance_listen(class_name, u"Tolva Korvanes"), 0)
         << "the name belongs to the first";
-    EXPECT_TRUE(plat::sdl::instance_exists(class_name, u"Tolva Korvanes"));
-    EXPECT_FALSE(plat::sdl::instance_exists(class_name, u"Another title"));
-    EXPECT_FALSE(plat::sdl::instance_raise_requested(listener)) << "looking is no request";
-    EXPECT_TRUE(plat::sdl::instance_request_raise(class_name, u"Tolva Korvanes"));
-    EXPECT_TRUE(plat::sdl::instance_raise_requested(listener));
-    EXPECT_FALSE(plat::sdl::instance_raise_requested(listener)) << "answered once";
-    plat::sdl::instance_close(listener);
-    EXPECT_FALSE(plat::sdl::instance_exists(class_name, u"Tolva Korvanes"));
-    EXPECT_FALSE(plat::sdl::instance_request_raise(class_name, u"Tolva Korvanes"));
+    EXPECT_TRUE(plat::instance_exists(class_name, u"Tolva Korvanes"));
+    EXPECT_FALSE(plat::instance_exists(class_name, u"Another title"));
+    EXPECT_FALSE(plat::instance_raise_requested(listener)) << "looking is no request";
+    EXPECT_TRUE(plat::instance_request_raise(class_name, u"Tolva Korvanes"));
+    EXPECT_TRUE(plat::instance_raise_requested(listener));
+    EXPECT_FALSE(plat::instance_raise_requested(listener)) << "answered once";
+    plat::instance_close(listener);
+    EXPECT_FALSE(plat::instance_exists(class_name, u"Tolva Korvanes"));
+    EXPECT_FALSE(plat::instance_request_raise(class_name, u"Tolva Korvanes"));
 }
 
 // Runs what in a child process of another user; returns once the child has done it. The child
@@ -89,25 +89,24 @@ TEST(SingleInstance, AnotherUsersProgramIsNeitherFoundNorHeard) {
     const std::u16string class_name = unique_class() + u" other";
     {
         // Another user holds the name: it is not this user's game, and gets no requests.
-        OtherUser squatter([&class_name] {
-            return plat::sdl::instance_listen(class_name, u"Tolva Korvanes") >= 0;
-        });
+        OtherUser squatter(
+            [&class_name] { return plat::instance_listen(class_name, u"Tolva Korvanes") >= 0; });
         ASSERT_TRUE(squatter.ok());
-        EXPECT_FALSE(plat::sdl::instance_exists(class_name, u"Tolva Korvanes"));
-        EXPECT_FALSE(plat::sdl::instance_request_raise(class_name, u"Tolva Korvanes"));
+        EXPECT_FALSE(plat::instance_exists(class_name, u"Tolva Korvanes"));
+        EXPECT_FALSE(plat::instance_request_raise(class_name, u"Tolva Korvanes"));
     }
-    const int listener = plat::sdl::instance_listen(class_name, u"Tolva Korvanes");
+    const int listener = plat::instance_listen(class_name, u"Tolva Korvanes");
     ASSERT_GE(listener, 0);
     {
         // Another user's request to come forward is not answered.
         OtherUser caller([&class_name] {
-            plat::sdl::instance_request_raise(class_name, u"Tolva Korvanes");
+            plat::instance_request_raise(class_name, u"Tolva Korvanes");
             return true;  // the caller cannot tell that it was not heard
         });
         ASSERT_TRUE(caller.ok());
-        EXPECT_FALSE(plat::sdl::instance_raise_requested(listener));
+        EXPECT_FALSE(plat::instance_raise_requested(listener));
     }
-    plat::sdl::instance_close(listener);
+    plat::instance_close(listener);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <string>
 
 namespace plat {
-namespace sdl {
 
 // Starts listening for the window; -1 when the name is taken or sockets fail.
 int instance_listen(const std::u16string& class_name, const std::u16string& title);
@@ -17,5 +16,4 @@ bool instance_request_raise(const std::u16string& class_name, const std::u16stri
 // True when a request to come forward arrived since the last call; never blocks for long.
 bool instance_raise_requested(int listener);
 
-}  // namespace sdl
 }  // namespace plat

@@ -1,4 +1,4 @@
-#include "platform/sdl/sdl_instance.h"
+#include "platform/common/instance.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -14,7 +14,6 @@
 #include "platform/common/wide_text.h"
 
 namespace plat {
-namespace sdl {
 namespace {
 
 constexpr char RAISE_REQUEST[] = "raise\n";
@@ -125,5 +124,4 @@ bool instance_raise_requested(int listener) {
     }
 }
 
-}  // namespace sdl
 }  // namespace plat
