@@ -45,18 +45,18 @@ class WholeRun : public ProgramFolder {
     }
 };
 
-TEST_F(WholeRun, SettingsShownInTheMenuComeBackByteForByte) {
+TEST_F(WholeRun, OptionsWithNoGameToResumeComeBackByteForByte) {
     Bytes image = patterned_image();
     const std::int32_t options[] = {2, 5, 3, 1};
     for (std::size_t k = 0; k < 4; ++k) {
         put_le32(&image, 255 + 4 * k, options[k]);
     }
-    put_le32(&image, 2447, 0);  // no game to resume: the menu
+    put_le32(&image, 2447, 0);  // no game to resume
     image.insert(image.end(), {'t', 'a', 'i', 'l'});
     EXPECT_EQ(run_on(image), image);
 }
 
-TEST_F(WholeRun, GameResumedAtStartComesBackByteForByte) {
+TEST_F(WholeRun, GameNamedForResumptionComesBackByteForByte) {
     Bytes image(2451);
     put_le32(&image, 255, 3);
     put_le32(&image, 259, 0);

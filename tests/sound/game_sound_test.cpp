@@ -156,7 +156,7 @@ TEST_F(GameSound, MusicLevelZeroKeepsTheMusicRunningSilently) {
     EXPECT_EQ(voice(app_.music_voice())->volume.load(), 48u);
 }
 
-TEST_F(GameSound, GoingBackToTheMenuRestartsTheMusicFromItsBeginning) {
+TEST_F(GameSound, MusicStartedAgainAfterAStopPlaysFromItsBeginning) {
     start();
     app_.set_music_level(5);
     app_.start_music();
