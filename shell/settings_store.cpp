@@ -5,6 +5,8 @@
 #include <limits>
 #include <new>
 
+#include "platform/little_endian.h"
+
 namespace shell {
 namespace {
 
@@ -22,19 +24,12 @@ constexpr std::int32_t DEFAULT_TAP_MODE = 2;  // TAP_SELECT
 constexpr std::int32_t DEFAULT_DETAIL_LEVEL = 3;
 
 std::uint8_t* put32(std::uint8_t* at, std::int32_t value) {
-    const auto bits = static_cast<std::uint32_t>(value);
-    at[0] = static_cast<std::uint8_t>(bits);
-    at[1] = static_cast<std::uint8_t>(bits >> 8);
-    at[2] = static_cast<std::uint8_t>(bits >> 16);
-    at[3] = static_cast<std::uint8_t>(bits >> 24);
+    plat::write_le32(at, static_cast<std::uint32_t>(value));
     return at + 4;
 }
 
 const std::uint8_t* take32(const std::uint8_t* at, std::int32_t* value) {
-    const std::uint32_t bits =
-        static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) |
-        (static_cast<std::uint32_t>(at[2]) << 16) | (static_cast<std::uint32_t>(at[3]) << 24);
-    *value = static_cast<std::int32_t>(bits);
+    *value = plat::read_le_s32(at);
     return at + 4;
 }
 
@@ -62,28 +57,9 @@ const std::uint8_t* take_game(const std::uint8_t* at, SavedGame* game) {
     return at;
 }
 
-bool valid_mode(std::int32_t mode) {
-    return mode >= 1 && mode <= MODE_COUNT;
-}
-
-// The folder of the program's own path (up to and including its last backslash) and the name.
+// The file of that name in the program's folder.
 bool settings_path(const char16_t* name, char16_t* path) {
-    if (!plat::module_file_name(path, plat::MAX_PATH_CHARS)) {
-        return false;
-    }
-    std::size_t folder = 0;
-    for (std::size_t i = 0; path[i] != 0; ++i) {
-        folder = path[i] == u'\\' ? i + 1 : folder;
-    }
-    std::size_t length = 0;
-    while (name[length] != 0) {
-        ++length;
-    }
-    if (folder == 0 || folder + length >= plat::MAX_PATH_CHARS) {
-        return false;
-    }
-    std::memcpy(path + folder, name, (length + 1) * sizeof(char16_t));
-    return true;
+    return plat::program_file_path(name, path, plat::MAX_PATH_CHARS) != 0;
 }
 
 plat::File* open_path(const char16_t* path, std::int32_t* existed) {
@@ -244,28 +220,28 @@ void SettingsStore::put_options(std::int32_t sound_level, std::int32_t music_lev
 }
 
 std::int32_t SettingsStore::get_best_score(std::int32_t mode) const {
-    return valid_mode(mode) ? best_scores_[mode - 1] : 0;
+    return play::is_game_mode(mode) ? best_scores_[mode - 1] : 0;
 }
 
 void SettingsStore::put_best_score(std::int32_t mode, std::int32_t score) {
-    if (valid_mode(mode)) {
+    if (play::is_game_mode(mode)) {
         best_scores_[mode - 1] = score;
     }
 }
 
 std::int32_t SettingsStore::get_saved_kind(std::int32_t mode, std::int32_t x,
                                            std::int32_t y) const {
-    return valid_mode(mode) ? saved_games_[mode - 1].saved_cells[x + 8 * y].kind : 0;
+    return play::is_game_mode(mode) ? saved_games_[mode - 1].saved_cells[x + 8 * y].kind : 0;
 }
 
 std::int32_t SettingsStore::get_saved_bomb(std::int32_t mode, std::int32_t x,
                                            std::int32_t y) const {
-    return valid_mode(mode) ? saved_games_[mode - 1].saved_cells[x + 8 * y].bomb : 0;
+    return play::is_game_mode(mode) ? saved_games_[mode - 1].saved_cells[x + 8 * y].bomb : 0;
 }
 
 void SettingsStore::put_saved_cell(std::int32_t mode, std::int32_t x, std::int32_t y,
                                    std::int32_t kind, std::int32_t bomb) {
-    if (valid_mode(mode)) {
+    if (play::is_game_mode(mode)) {
         saved_games_[mode - 1].saved_cells[x + 8 * y] = {kind, bomb};
     }
 }
@@ -273,7 +249,7 @@ void SettingsStore::put_saved_cell(std::int32_t mode, std::int32_t x, std::int32
 void SettingsStore::get_saved_progress(std::int32_t mode, std::int32_t* level, std::int32_t* score,
                                        std::int32_t* level_target, std::int32_t* level_progress,
                                        std::int32_t* time_capacity, std::int32_t* time_left) const {
-    if (!valid_mode(mode)) {
+    if (!play::is_game_mode(mode)) {
         return;
     }
     const GameProgress& p = saved_games_[mode - 1].progress;
@@ -288,18 +264,18 @@ void SettingsStore::get_saved_progress(std::int32_t mode, std::int32_t* level, s
 void SettingsStore::put_saved_progress(std::int32_t mode, std::int32_t level, std::int32_t score,
                                        std::int32_t level_target, std::int32_t level_progress,
                                        std::int32_t time_capacity, std::int32_t time_left) {
-    if (valid_mode(mode)) {
+    if (play::is_game_mode(mode)) {
         saved_games_[mode - 1].progress = {level,          score,         level_target,
                                            level_progress, time_capacity, time_left};
     }
 }
 
 std::int32_t SettingsStore::get_help_shown(std::int32_t mode) const {
-    return valid_mode(mode) ? help_shown_[mode - 1] : 1;
+    return play::is_game_mode(mode) ? help_shown_[mode - 1] : 1;
 }
 
 void SettingsStore::put_help_shown(std::int32_t mode) {
-    if (valid_mode(mode)) {
+    if (play::is_game_mode(mode)) {
         help_shown_[mode - 1] = 1;
     }
 }
@@ -313,13 +289,13 @@ void SettingsStore::put_resume_mode(std::int32_t mode) {
 }
 
 void SettingsStore::clear_saved_game(std::int32_t mode) {
-    if (valid_mode(mode)) {
+    if (play::is_game_mode(mode)) {
         saved_games_[mode - 1] = SavedGame{};
     }
 }
 
 std::int32_t SettingsStore::any_saved_cell(std::int32_t mode) const {
-    if (!valid_mode(mode)) {
+    if (!play::is_game_mode(mode)) {
         return 0;
     }
     for (const SavedCell& cell : saved_games_[mode - 1].saved_cells) {
