@@ -1,7 +1,5 @@
 #include "tests/settings/settings_helpers.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -144,16 +142,13 @@ Bytes patterned_image() {
 }
 
 void ProgramFolder::SetUp() {
-    char pattern[] = "/tmp/korv-settings-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
+    folder_ = temp_.path();
     plat::test::reset_files();
     plat::test::set_module_path(u"\\Program Files\\Korvanes\\Korvanes", folder_.c_str());
 }
 
 void ProgramFolder::TearDown() {
     plat::test::reset_files();
-    std::filesystem::remove_all(folder_);
 }
 
 void ProgramFolder::write_file(const std::string& path, const Bytes& bytes) const {
