@@ -109,7 +109,7 @@ TEST_F(GameAppStart, TheFrameThatEndsTheSplashShowsTheSplashOnceMore) {
     EXPECT_EQ(last, first);
 }
 
-TEST_F(GameAppStart, InputBeforeAnyScreenExistsIsHarmless) {
+TEST_F(GameAppStart, InputDuringAndAfterTheSplashIsHarmless) {
     WatchedGame game;
     for (const test::Input& input :
          {test::stylus_down(10, 10), test::stylus_move(-1, 700), test::stylus_up(479, 639),
