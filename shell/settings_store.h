@@ -68,6 +68,13 @@ constexpr std::size_t settings_offset(SettingsPart part, std::size_t index = 0) 
     return SETTINGS_FILE_PARTS[part].offset + index * SETTINGS_FILE_PARTS[part].field_size;
 }
 
+// Where each part begins, by name.
+constexpr std::size_t OPTIONS_OFFSET = settings_offset(PART_OPTIONS);
+constexpr std::size_t BEST_SCORES_OFFSET = settings_offset(PART_BEST_SCORES);
+constexpr std::size_t SAVED_GAMES_OFFSET = settings_offset(PART_SAVED_GAMES);
+constexpr std::size_t HELP_SHOWN_OFFSET = settings_offset(PART_HELP_SHOWN);
+constexpr std::size_t RESUME_MODE_OFFSET = settings_offset(PART_RESUME_MODE);
+
 // Modes are 1 to 4; an operation given any other mode reads as its table says and changes
 // nothing. x and y are 0 to 7 and are not tested.
 class SettingsStore {
