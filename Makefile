@@ -1,9 +1,11 @@
 # make play: install what is missing, build, and start the 480x640 game.
 # make test: install what is missing, build with warnings as errors, run every test, then the
 #            same tests again under the address and undefined-behaviour sanitizers.
+# make bench: the benchmarks, each figure beside its peer (pixman, libsndfile, memcpy, the
+#             plainest loop), the heap after loading, and instructions per pixel (callgrind).
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build play play-small test test-plain test-sanitize clean
+.PHONY: deps build play play-small test test-plain test-sanitize bench clean
 
 deps:
 	@scripts/install-deps.sh
@@ -30,5 +32,14 @@ test-sanitize: deps
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
+bench:
+	@scripts/install-deps.sh --bench
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_TESTS=OFF -DKORV_BENCH=ON
+	cmake --build build-bench -j $(JOBS) --target korv_bench korv_bench_memory \
+	  korv_bench_instructions
+	build-bench/bench/korv_bench
+	build-bench/bench/korv_bench_memory
+	bench/instructions.sh build-bench
+
 clean:
-	rm -rf build build-test build-asan
+	rm -rf build build-test build-asan build-bench

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when any is missing.
+# Installs the Debian packages the build and the tests need, when any is missing; with --bench
+# also what the benchmarks measure against.
 set -euo pipefail
 
 packages=(build-essential make cmake pkg-config libpng-dev zlib1g-dev libsdl2-dev libcairo2-dev
           fonts-dejavu-core libgtest-dev sox libsndfile1-dev)
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(libbenchmark-dev libpixman-1-dev valgrind)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
