@@ -4,9 +4,9 @@
 set -euo pipefail
 build=${1:?build folder}
 shift
-program="$build/bench/korv_bench_instructions"
+program=${KORV_BENCH_PROGRAM:-$build/bench/korv_bench_instructions}
 cases=("$@")
-[ ${#cases[@]} -eq 0 ] && mapfile -t cases < <("$program" list)
+[ ${#cases[@]} -eq 0 ] && mapfile -t cases < <("$program" list 1)
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 printf '%-40s %12s\n' "case" "instr/pixel"

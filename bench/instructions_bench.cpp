@@ -1,5 +1,6 @@
-// One drawing case, run a given number of times inside measured_case, so that callgrind can
-// count its instructions alone (bench/instructions.sh divides them by the pixels drawn).
+// One drawing case, run a given number of times inside a measured_ function, so that callgrind
+// counts its instructions alone (bench/instructions.sh divides them by the pixels drawn). Copies
+// are left to the timed benchmarks: valgrind puts a memcpy of its own in place of the C library's.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -56,23 +57,12 @@ __attribute__((noinline)) void measured_glow(kit::Surface* screen, kit::Surface*
     }
 }
 
-__attribute__((noinline)) void measured_copy(kit::Surface* to, kit::Surface* from, bool kit_copy,
-                                             int runs) {
-    for (int i = 0; i < runs; ++i) {
-        if (kit_copy) {
-            kit::surface_blit_unscaled(to, 0, 0, from, nullptr);
-        } else {
-            std::memcpy(to->pixels(), from->pixels(),
-                        static_cast<std::size_t>(from->width()) * from->height() * 2);
-        }
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s CASE RUNS   (prints the pixels drawn; cases: list)\n",
+        std::fprintf(stderr,
+                     "usage: %s CASE RUNS   (prints the pixels drawn; CASE list names them)\n",
                      argv[0]);
         return 2;
     }
@@ -82,7 +72,7 @@ int main(int argc, char** argv) {
         for (const Case& c : CASES) {
             std::printf("%s\n", c.name);
         }
-        std::printf("glow1x/kit\nglow2x/kit\ncopy/kit\ncopy/memcpy\n");
+        std::printf("glow1x/kit\nglow2x/kit\n");
         return 0;
     }
     if (!bench::board_pictures().ok) {
@@ -99,19 +89,12 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<kit::Surface> screen(
         kit::surface_create(nullptr, 1, bench::SCREEN_W, bench::SCREEN_H));
-    std::unique_ptr<kit::Surface> other(
-        kit::surface_create(nullptr, 1, bench::SCREEN_W, bench::SCREEN_H));
     kit::Surface* glow = bench::board_pictures().glow;
     if (name == "glow1x/kit" || name == "glow2x/kit") {
         const std::int32_t scale = name == "glow1x/kit" ? 1 : 2;
         images::create_dodge_table();
         measured_glow(screen.get(), glow, scale, runs);
         std::printf("%lld\n", 4LL * glow->width() * glow->height() * scale * scale * runs);
-        return 0;
-    }
-    if (name == "copy/kit" || name == "copy/memcpy") {
-        measured_copy(screen.get(), other.get(), name == "copy/kit", runs);
-        std::printf("%lld\n", 1LL * bench::SCREEN_W * bench::SCREEN_H * runs);
         return 0;
     }
     std::fprintf(stderr, "no case %s\n", name.c_str());
