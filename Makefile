@@ -1,17 +1,22 @@
-# make play: install what is missing, build, and start the 480x640 game.
+# make play: install what is missing, build the programs alone, and start the 480x640 game.
 # make test: install what is missing, build with warnings as errors, run every test, then the
 #            same tests again under the address and undefined-behaviour sanitizers.
+# make golden: rebuild the tests and write every golden frame they draw as the expected one.
 # make bench: the benchmarks, each figure beside its peer (pixman, libsndfile, memcpy, the
 #             plainest loop), the heap after loading, and instructions per pixel (callgrind).
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build play play-small test test-plain test-sanitize bench clean
+.PHONY: deps test-deps build play play-small test test-plain test-sanitize golden bench clean
 
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh play
 
+test-deps:
+	@scripts/install-deps.sh test
+
+# Only the programs and their data: a player waits for the game alone.
 build: deps
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_TESTS=OFF
 	cmake --build build -j $(JOBS)
 
 play: build
@@ -22,24 +27,29 @@ play-small: build
 
 test: test-plain test-sanitize
 
-test-plain: deps
+test-plain: test-deps
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_WERROR=ON
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ctest --output-on-failure -j $(JOBS)
 
-test-sanitize: deps
+test-sanitize: test-deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKORV_WERROR=ON -DKORV_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
 bench:
-	@scripts/install-deps.sh --bench
+	@scripts/install-deps.sh bench
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_TESTS=OFF -DKORV_BENCH=ON
 	cmake --build build-bench -j $(JOBS) --target korv_bench korv_bench_memory \
 	  korv_bench_instructions
 	build-bench/bench/korv_bench
 	build-bench/bench/korv_bench_memory
 	bench/instructions.sh build-bench
+
+golden: test-deps
+	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_WERROR=ON
+	cmake --build build-test -j $(JOBS)
+	cd build-test && KORV_UPDATE_GOLDEN=1 ctest --output-on-failure -j $(JOBS)
 
 clean:
 	rm -rf build build-test build-asan build-bench
