@@ -101,4 +101,30 @@ Result surface_create_from_archive(GraphicsCore* core, std::uint32_t flags, Arch
     return result;
 }
 
+Result surface_create_pair_from_archive(GraphicsCore* core, Archive* archive, const char* path,
+                                        Surface** colour, Surface** alpha) {
+    if (archive == nullptr || path == nullptr || colour == nullptr || alpha == nullptr) {
+        return E_INVALIDARG;
+    }
+    DecodedImage image{0, 0, nullptr};
+    const Result result = decode_entry(archive, path, &image);
+    if (result != S_OK) {
+        return result;
+    }
+    Surface* colours = surface_create(core, SURFACE_CLEAR, image.width, image.height);
+    Surface* alphas = colours == nullptr ? nullptr
+                                         : surface_create(core, SURFACE_CLEAR | SURFACE_ALPHA,
+                                                          image.width, image.height);
+    if (colours != nullptr) {
+        fill_colour_surface(image, colours);
+        *colour = colours;
+    }
+    if (alphas != nullptr) {
+        fill_alpha_surface(image, alphas);
+        *alpha = alphas;
+    }
+    release_decoded_image(&image);
+    return alphas != nullptr ? S_OK : E_OUTOFMEMORY;
+}
+
 }  // namespace kit
