@@ -33,45 +33,6 @@ void strip(ImageStore* store, const char* path, std::int32_t frames, std::int32_
     store->load_frame_strip(wide(path).c_str(), &set);
 }
 
-// The font loader keeps a colour and an alpha surface per glyph, cut from the strip's bands;
-// together they cover each band's width once.
-kit::Surface* fonts_kept[8];
-std::int32_t fonts_count = 0;
-
-void font(ImageStore* store, const char* path, std::int32_t bands) {
-    kit::Surface* sheet = nullptr;
-    if (kit::surface_create_from_archive(store->core(), kit::ARCHIVE_COLOUR, store->archive(), path,
-                                         &sheet) != kit::S_OK) {
-        return;
-    }
-    // Band heights from the guide pixels of column 0, as the loader reads them.
-    const std::uint16_t guide = 0x07FF;
-    auto run = [&](std::int32_t y) {
-        std::int32_t n = 0;
-        while (y + n < sheet->height() && sheet->pixels()[(y + n) * sheet->width()] == guide) {
-            ++n;
-        }
-        return n;
-    };
-    const std::int32_t first = run(3);
-    const std::int32_t second = bands > 1 ? run(first + 4) : 0;
-    for (std::int32_t height : {first, second}) {
-        if (height <= 0) {
-            continue;
-        }
-        for (std::uint32_t flags : {0u, kit::SURFACE_ALPHA}) {
-            kit::Surface* glyphs =
-                kit::surface_create(store->core(), flags, sheet->width() - 2, height);
-            if (glyphs != nullptr && fonts_count < 8) {
-                fonts_kept[fonts_count++] = glyphs;
-            } else {
-                delete glyphs;
-            }
-        }
-    }
-    delete sheet;
-}
-
 void sparkles(ImageStore* store, const char* source_path) {
     kit::Surface* source = nullptr;
     kit::Surface* unused = nullptr;
@@ -113,7 +74,14 @@ bool open_gfx(ImageStore* store, bool vga) {
     return true;
 }
 
-std::int32_t load_every_picture(ImageStore* store, const layout::ScreenLayout& screen) {
+Fonts::~Fonts() {
+    play::free_font(nullptr, &text);
+    play::free_font(nullptr, &highlight);
+    play::free_font(nullptr, &score);
+}
+
+std::int32_t load_every_picture(ImageStore* store, const layout::ScreenLayout& screen,
+                                Fonts* fonts) {
     load(store, "/splash.png", LOAD_COLOUR);
     // The play screen, in its loading order.
     const char* pieces[] = {"/korvane1.png", "/korvane2.png", "/korvane3.png", "/korvane4.png",
@@ -142,7 +110,7 @@ std::int32_t load_every_picture(ImageStore* store, const layout::ScreenLayout& s
     load(store, "/selector.png", LOAD_BOTH);
     load(store, "/sp.png", LOAD_COLOUR);
     sparkles(store, "/sp_alpha.png");
-    font(store, "/font_a.png", 2);
+    play::load_font(store, &fonts->text, &fonts->highlight, u"/font_a.png");
     for (const char* path :
          {"/game_help.png", "/game_menu.png", "/game_hint.png", "/game_exit.png"}) {
         load(store, path, LOAD_BOTH);
@@ -150,7 +118,7 @@ std::int32_t load_every_picture(ImageStore* store, const layout::ScreenLayout& s
     load(store, "/time.png", LOAD_COLOUR);
     load(store, "/time_alpha.png", LOAD_ALPHA);
     load(store, "/time_end.png", LOAD_BOTH);
-    font(store, "/font_score.png", 1);
+    play::load_font(store, &fonts->score, nullptr, u"/font_score.png");
     load(store, "/help_a.png", LOAD_BOTH);
     load(store, "/help_b.png", LOAD_BOTH);
     kit::Surface* corners[4] = {};

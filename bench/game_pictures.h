@@ -7,6 +7,7 @@
 
 #include "images/image_store.h"
 #include "layout/screen_layout.h"
+#include "play/bitmap_font.h"
 
 namespace bench {
 
@@ -18,10 +19,19 @@ bool open_gfx(images::ImageStore* store, bool vga);
 std::u16string handheld_path(const std::string& linux_path);
 std::u16string wide(const char* text);
 
+// The play screen's three fonts, whose glyph surfaces are their own, not the store's.
+struct Fonts {
+    play::BitmapFont text{};
+    play::BitmapFont highlight{};
+    play::BitmapFont score{};
+    ~Fonts();
+};
+
 // The splash, then every image of the play screen and of the menu, loaded the way those screens
 // load them (strips cut, mirror and zoom sets, the 2 x 30 sparkle frames, the fonts' glyphs).
 // The number of surfaces the store holds afterwards.
-std::int32_t load_every_picture(images::ImageStore* store, const layout::ScreenLayout& screen);
+std::int32_t load_every_picture(images::ImageStore* store, const layout::ScreenLayout& screen,
+                                Fonts* fonts);
 
 // The seven piece strips of the 480x640 program (18 frames each).
 struct PieceFrames {

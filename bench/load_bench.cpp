@@ -16,7 +16,9 @@ void load_all(benchmark::State& state, bool vga) {
             state.SkipWithError("no gfx.dat");
             return;
         }
-        surfaces = load_every_picture(&store, vga ? layout::VGA_LAYOUT : layout::QVGA_LAYOUT);
+        Fonts fonts;
+        surfaces =
+            load_every_picture(&store, vga ? layout::VGA_LAYOUT : layout::QVGA_LAYOUT, &fonts);
     }
     state.counters["surfaces"] = surfaces;
 }

@@ -100,11 +100,12 @@ void measure(const char* name, bool vga) {
     {
         kit::GraphicsCore core;
         images::ImageStore store(&core);
+        bench::Fonts fonts;
         if (!bench::open_gfx(&store, vga)) {
             return;
         }
         after_open = in_use.load() - start;
-        surfaces = bench::load_every_picture(&store, screen);
+        surfaces = bench::load_every_picture(&store, screen, &fonts);
         after_load = in_use.load() - start;
     }
     const std::int64_t top = peak.load() - start;
