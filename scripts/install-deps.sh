@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(build-essential make cmake pkg-config libpng-dev zlib1g-dev libsdl2-dev libcairo2-dev
           fonts-dejavu-core)
 test_packages=(libgtest-dev sox libsndfile1-dev)
-bench_packages=(libbenchmark-dev libpixman-1-dev libsndfile1-dev valgrind)
+bench_packages=(libbenchmark-dev libpixman-1-dev libsndfile1-dev valgrind xvfb)
 case "${1:-play}" in
   test) packages+=("${test_packages[@]}") ;;
   bench) packages+=("${bench_packages[@]}") ;;
