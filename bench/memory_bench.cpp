@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "bench/game_pictures.h"
 #include "layout/layouts.h"
@@ -110,6 +112,12 @@ void measure(const char* name, bool vga) {
     }
     const std::int64_t top = peak.load() - start;
     std::printf("%s (%d surfaces)\n", name, surfaces);
+    std::error_code error;
+    const auto file_bytes = std::filesystem::file_size(bench::gfx_file(vga), error);
+    std::printf(
+        "  gfx.dat                 %8.2f MB (mapped where the system allows, else read "
+        "into the heap)\n",
+        error ? 0.0 : megabytes(static_cast<std::int64_t>(file_bytes)));
     std::printf("  archive open            %8.2f MB\n", megabytes(after_open));
     std::printf("  pictures                %8.2f MB\n", megabytes(after_load - after_open));
     std::printf("  heap after loading      %8.2f MB\n", megabytes(after_load));
