@@ -57,9 +57,7 @@ void ProgramFolder::SetUp() {
     // The device's screen is the program's own size.
     const layout::ScreenLayout& screen = layout::game_layout();
     plat::startup({screen.screen_width, screen.screen_height, "menu tests"});
-    char pattern[] = "/tmp/korv-menu-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
+    folder_ = temp_.path();
     for (const char* name : {"gfx.dat", "sfx.dat", "music.dat"}) {
         std::filesystem::create_symlink(data_folder() + "/" + name, path_of(name));
     }
@@ -68,7 +66,6 @@ void ProgramFolder::SetUp() {
 
 void ProgramFolder::TearDown() {
     plat::test::reset_files();
-    std::filesystem::remove_all(folder_);
 }
 
 Bytes ProgramFolder::read_file(const std::string& name) const {

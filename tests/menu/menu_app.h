@@ -14,15 +14,17 @@
 #include "layout/screen_layout.h"
 #include "shell/game_app.h"
 #include "shell/menu_screen.h"
+#include "shell/settings_store.h"
+#include "tests/support/temp_folder.h"
 
 namespace menu_test {
 
 using Bytes = std::vector<std::uint8_t>;
 
 // Where the settings file keeps the options and the mode to resume.
-constexpr std::size_t OPTIONS_OFFSET = 255;
-constexpr std::size_t RESUME_OFFSET = 2447;
-constexpr std::size_t SETTINGS_SIZE = 2451;
+constexpr std::size_t OPTIONS_OFFSET = shell::OPTIONS_OFFSET;
+constexpr std::size_t RESUME_OFFSET = shell::RESUME_MODE_OFFSET;
+constexpr std::size_t SETTINGS_SIZE = shell::SETTINGS_FILE_SIZE;
 
 // The build's data folder for the screen size this test program was linked with.
 std::string data_folder();
@@ -72,6 +74,7 @@ class ProgramFolder : public ::testing::Test {
     Bytes read_file(const std::string& name) const;
     void write_file(const std::string& name, const Bytes& bytes) const;
 
+    testkit::TempFolder temp_;  // removed with the fixture
     std::string folder_;
 };
 
