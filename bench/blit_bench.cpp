@@ -118,6 +118,20 @@ void glow_pixman(benchmark::State& state, std::int32_t scale) {
     state.SetItemsProcessed(state.iterations() * w * h);
 }
 
+// The whole busy frame; one item a frame.
+void busy_frame(benchmark::State& state) {
+    if (!board_pictures().ok || images::create_dodge_table() != kit::S_OK) {
+        state.SkipWithError("no gfx.dat");
+        return;
+    }
+    std::unique_ptr<kit::Surface> screen(kit::surface_create(nullptr, 1, SCREEN_W, SCREEN_H));
+    for (auto _ : state) {
+        draw_busy_frame(screen.get());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 }  // namespace
 
 void register_blit_benchmarks() {
@@ -132,6 +146,8 @@ void register_blit_benchmarks() {
     benchmark::RegisterBenchmark("glow 1x/pixman colour dodge", glow_pixman, 1);
     benchmark::RegisterBenchmark("glow 2x/kit", glow_kit, 2);
     benchmark::RegisterBenchmark("glow 2x/pixman colour dodge", glow_pixman, 2);
+    benchmark::RegisterBenchmark("busy play frame (background, 64 pieces, 512 stars, 2 glows)/kit",
+                                 busy_frame);
 }
 
 }  // namespace bench

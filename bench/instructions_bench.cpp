@@ -57,6 +57,12 @@ __attribute__((noinline)) void measured_glow(kit::Surface* screen, kit::Surface*
     }
 }
 
+__attribute__((noinline)) void measured_frame(kit::Surface* screen, int runs) {
+    for (int i = 0; i < runs; ++i) {
+        bench::draw_busy_frame(screen);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,7 +78,7 @@ int main(int argc, char** argv) {
         for (const Case& c : CASES) {
             std::printf("%s\n", c.name);
         }
-        std::printf("glow1x/kit\nglow2x/kit\n");
+        std::printf("glow1x/kit\nglow2x/kit\nframe/kit\n");
         return 0;
     }
     if (!bench::board_pictures().ok) {
@@ -95,6 +101,12 @@ int main(int argc, char** argv) {
         images::create_dodge_table();
         measured_glow(screen.get(), glow, scale, runs);
         std::printf("%lld\n", 4LL * glow->width() * glow->height() * scale * scale * runs);
+        return 0;
+    }
+    if (name == "frame/kit") {
+        images::create_dodge_table();
+        measured_frame(screen.get(), runs);
+        std::printf("%d\n", runs);  // per frame
         return 0;
     }
     std::fprintf(stderr, "no case %s\n", name.c_str());
