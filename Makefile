@@ -3,10 +3,12 @@
 #            same tests again under the address and undefined-behaviour sanitizers and under the
 #            thread sanitizer, and run the static analyser over the game's code.
 # make golden: rebuild the tests and write every golden frame they draw as the expected one.
+# make bench: the benchmarks, each figure beside its peer (pixman, libsndfile, memcpy, the
+#             plainest loop), the heap after loading, and instructions per pixel (callgrind).
 JOBS ?= $(shell nproc)
 
 .PHONY: deps test-deps build play play-small test test-plain test-sanitize test-tsan test-tidy \
-        golden clean
+        golden bench clean
 
 deps:
 	@scripts/install-deps.sh play
@@ -52,10 +54,19 @@ test-tidy: test-deps
 	  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 	run-clang-tidy -quiet -j $(JOBS) -p build-tidy $(GAME_SOURCES)
 
+bench:
+	@scripts/install-deps.sh bench
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_TESTS=OFF -DKORV_BENCH=ON
+	cmake --build build-bench -j $(JOBS) --target korv_bench korv_bench_memory \
+	  korv_bench_instructions
+	build-bench/bench/korv_bench
+	build-bench/bench/korv_bench_memory
+	bench/instructions.sh build-bench
+
 golden: test-deps
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_WERROR=ON
 	cmake --build build-test -j $(JOBS)
 	cd build-test && KORV_UPDATE_GOLDEN=1 ctest --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf build build-test build-asan build-tsan build-tidy
+	rm -rf build build-test build-asan build-tsan build-tidy build-bench
