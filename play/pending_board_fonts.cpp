@@ -18,5 +18,8 @@ std::int32_t draw_text_blended(images::ImageStore*, kit::Surface*, std::int32_t,
                                const BitmapFont*, const char16_t*, std::int32_t) {
     return 0;
 }
+std::int32_t free_font(images::ImageStore*, BitmapFont*) {
+    return 0;
+}
 
 }  // namespace play
