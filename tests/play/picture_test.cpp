@@ -1,5 +1,7 @@
 // Whole pictures of the play screen drawn with the build's own gfx.dat, compared with golden
 // frames of the program's screen size (make golden writes them afresh).
+#include <algorithm>
+
 #include "frame_fixture.h"
 #include "layout/screen_layout.h"
 #include "support/golden_frame.h"
@@ -86,6 +88,29 @@ TEST_F(PictureFrameTest, ARemovalWithStars) {
     }
     EXPECT_GT(screen->particle_count, 18);
     EXPECT_TRUE(korv_test::matches_golden(back.get(), sized_name("removal_stars")));
+}
+
+TEST_F(PictureFrameTest, AScoreNumberRisesAndFadesFrameByFrame) {
+    const layout::ScreenLayout& l = layout::game_layout();
+    const std::int32_t x = 2 * l.cell_size + l.points_offset_x;
+    const std::int32_t y = l.board_top + 3 * l.cell_size;
+    screen->add_particle(PARTICLE_SCORE, x, y, 0, l.points_dy, 150);
+    kit::Surface expected(l.screen_width, l.screen_height, false);
+    const std::size_t pixels = static_cast<std::size_t>(l.screen_width) * l.screen_height;
+    for (std::int32_t age = 0; age < l.points_life; ++age) {
+        std::fill(back->pixels(), back->pixels() + pixels, 0);
+        std::fill(expected.pixels(), expected.pixels() + pixels, 0);
+        screen->update_particles(back.get());
+        draw_text_blended(&store, &expected, x, y + age * l.points_dy, screen->score_font, u"150",
+                          (l.points_life - age) * l.points_fade_step);
+        ASSERT_TRUE(std::equal(back->pixels(), back->pixels() + pixels, expected.pixels()))
+            << "age " << age;
+        if (age == 0) {
+            ASSERT_TRUE(std::any_of(back->pixels(), back->pixels() + pixels,
+                                    [](std::uint16_t p) { return p != 0; }));
+        }
+    }
+    EXPECT_EQ(screen->particle_count, 0);
 }
 
 }  // namespace

@@ -259,7 +259,7 @@ TEST_F(SequenceTest, TheLevelEndBurnsEachPieceByItsRemovalFrameAndSoundsEvenPosi
     EXPECT_EQ(screen->column_count[7], -1);
 }
 
-TEST_F(SequenceTest, DISABLED_TheLevelEndBringsBackTwoBombsOfTheirColourAndThreeCrystals) {
+TEST_F(SequenceTest, TheLevelEndBringsBackTwoBombsOfTheirColourAndThreeCrystals) {
     set_board({"A-------", "----A---", "--*-----", "-------*", "*-------"});
     screen->start_level_end();
     ASSERT_EQ(frames_while(SEQ_LEVEL_END), 3 * 64 + 1);
