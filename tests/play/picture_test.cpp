@@ -50,6 +50,22 @@ TEST_F(PictureFrameTest, EveryPictureOfTheTableIsLoaded) {
     EXPECT_NE(screen->box_fill_images[1], nullptr);
 }
 
+TEST_F(PictureFrameTest, ANewGameMidwayThroughItsIntroAndAfterIt) {
+    plat::random_seed(31337);
+    screen->new_game(MODE_ENDLESS_SHAPES);
+    ASSERT_EQ(screen->sequence, SEQ_LEVEL_INTRO);
+    for (int f = 0; f < 16; ++f) {
+        screen->animate_level_intro(back.get());
+    }
+    EXPECT_TRUE(korv_test::matches_golden(back.get(), sized_name("level_intro")));
+    for (int f = 16; f < 29; ++f) {
+        screen->animate_level_intro(back.get());
+    }
+    ASSERT_EQ(screen->state, STATE_READY);
+    screen->draw_board(back.get());
+    EXPECT_TRUE(korv_test::matches_golden(back.get(), sized_name("new_game_board")));
+}
+
 TEST_F(PictureFrameTest, ABoardWithEveryKindOfPiece) {
     set_board({"01234560", "1*23A560", "2345B012", "34*60123", "4560C234", "56012345", "6012345*",
                "0D234560"});
