@@ -171,6 +171,25 @@ TEST_P(PauseTest, NoTimeDrainsAndNoIdleTimeGrows) {
 
 INSTANTIATE_TEST_SUITE_P(Pause, PauseTest, ::testing::ValuesIn(PAUSE_CASES), case_name<PauseCase>);
 
+TEST_F(FrameTest, AnActionGameRunOutDuringAFallEndsInTheBoxThatSameFrame) {
+    set_board({"-----.--"});
+    screen->mode = MODE_ACTION_SHAPES;
+    start_sequence(SEQ_FALL);
+    screen->column_active[5] = 1;
+    screen->column_count[5] = 1;
+    for (std::int32_t i = 0; i < BOARD_CELLS; ++i) {
+        screen->shadow_board[i] = screen->board[i];
+    }
+    cell_at(screen->shadow_board, 5, 0).kind = 0;
+    cell_at(screen->shadow_board, 5, 0).is_new = 1;
+    screen->time_left = -1;
+    frame();
+    EXPECT_EQ(screen->sequence, SEQ_MESSAGE);
+    EXPECT_EQ(screen->message, MSG_GAME_OVER);
+    EXPECT_EQ(screen->state, STATE_BUSY);
+    EXPECT_EQ(cell(5, 0).kind, 0);  // the fall's step ran first
+}
+
 TEST_F(FrameTest, TimeRunOutInPlayShowsTheGameOverBoxTheNextFrame) {
     set_board({});
     screen->mode = MODE_ACTION_LINES;
