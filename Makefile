@@ -1,15 +1,20 @@
-# make play: install what is missing, build, and start the 480x640 game.
+# make play: install what is missing, build the programs alone, and start the 480x640 game.
 # make test: install what is missing, build with warnings as errors, run every test, then the
 #            same tests again under the address and undefined-behaviour sanitizers.
+# make golden: rebuild the tests and write every golden frame they draw as the expected one.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build play play-small test test-plain test-sanitize clean
+.PHONY: deps test-deps build play play-small test test-plain test-sanitize golden clean
 
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh play
 
+test-deps:
+	@scripts/install-deps.sh test
+
+# Only the programs and their data: a player waits for the game alone.
 build: deps
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_TESTS=OFF
 	cmake --build build -j $(JOBS)
 
 play: build
@@ -20,15 +25,20 @@ play-small: build
 
 test: test-plain test-sanitize
 
-test-plain: deps
+test-plain: test-deps
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_WERROR=ON
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ctest --output-on-failure -j $(JOBS)
 
-test-sanitize: deps
+test-sanitize: test-deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKORV_WERROR=ON -DKORV_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+golden: test-deps
+	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_WERROR=ON
+	cmake --build build-test -j $(JOBS)
+	cd build-test && KORV_UPDATE_GOLDEN=1 ctest --output-on-failure -j $(JOBS)
 
 clean:
 	rm -rf build build-test build-asan
