@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "kit/archive.h"
 #include "kit/graphics.h"
@@ -34,7 +35,7 @@ struct FrameSet {
 class ImageStore {
   public:
     explicit ImageStore(kit::GraphicsCore* core);
-    // Deletes every surface, then closes and deletes the archive.
+    // Deletes every surface, then the archive, which closes with it.
     virtual ~ImageStore();
     ImageStore(const ImageStore&) = delete;
     ImageStore& operator=(const ImageStore&) = delete;
@@ -67,7 +68,7 @@ class ImageStore {
                                       std::int32_t percent, std::int32_t alpha);
 
     kit::GraphicsCore* core() { return core_; }
-    kit::Archive* archive() { return archive_; }
+    kit::Archive* archive() { return archive_.get(); }
     std::int32_t surface_count() const { return surface_count_; }
 
   private:
@@ -79,9 +80,9 @@ class ImageStore {
     kit::Surface* make_owned(std::uint32_t flags, std::int32_t width, std::int32_t height);
 
     kit::GraphicsCore* core_;
-    kit::Surface* surfaces_[MAX_STORE_SURFACES];
+    std::unique_ptr<kit::Surface> surfaces_[MAX_STORE_SURFACES];
     std::int32_t surface_count_;
-    kit::Archive* archive_;
+    std::unique_ptr<kit::Archive> archive_;
 };
 
 }  // namespace images
