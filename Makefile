@@ -2,9 +2,11 @@
 # make test: install what is missing, build with warnings as errors, run every test, then the
 #            same tests again under the address and undefined-behaviour sanitizers.
 # make golden: rebuild the tests and write every golden frame they draw as the expected one.
+# make bench: the benchmarks, each figure beside its peer (pixman, libsndfile, memcpy, the
+#             plainest loop), the heap after loading, and instructions per pixel (callgrind).
 JOBS ?= $(shell nproc)
 
-.PHONY: deps test-deps build play play-small test test-plain test-sanitize golden clean
+.PHONY: deps test-deps build play play-small test test-plain test-sanitize golden bench clean
 
 deps:
 	@scripts/install-deps.sh play
@@ -35,10 +37,19 @@ test-sanitize: test-deps
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
+bench:
+	@scripts/install-deps.sh bench
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_TESTS=OFF -DKORV_BENCH=ON
+	cmake --build build-bench -j $(JOBS) --target korv_bench korv_bench_memory \
+	  korv_bench_instructions
+	build-bench/bench/korv_bench
+	build-bench/bench/korv_bench_memory
+	bench/instructions.sh build-bench
+
 golden: test-deps
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_WERROR=ON
 	cmake --build build-test -j $(JOBS)
 	cd build-test && KORV_UPDATE_GOLDEN=1 ctest --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf build build-test build-asan
+	rm -rf build build-test build-asan build-bench
