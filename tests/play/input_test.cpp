@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "frame_fixture.h"
 #include "play_fixture.h"
 #include "play_input_support.h"
 
@@ -146,7 +147,7 @@ const SwapByTap SWAPS_BY_TAP[] = {
     {"drag, right", TAP_DRAG, false, 1, 1},
 };
 
-class SwapByTapTest : public PlayTest, public ::testing::WithParamInterface<SwapByTap> {};
+class SwapByTapTest : public FrameTest, public ::testing::WithParamInterface<SwapByTap> {};
 
 TEST_P(SwapByTapTest, StartsTheSwapThatStandsOrGoesBack) {
     const SwapByTap& c = GetParam();
@@ -177,6 +178,13 @@ TEST_P(SwapByTapTest, StartsTheSwapThatStandsOrGoesBack) {
     EXPECT_EQ(screen->partner_x, c.partner_x);
     EXPECT_EQ(screen->partner_y, c.partner_y);
     EXPECT_EQ(finish_swap(*screen), c.stands);
+    if (c.stands) {
+        EXPECT_EQ(cell(0, 0).kind, 0) << "the piece went up";
+        EXPECT_EQ(cell(0, 0).flagged, 1) << "and its row is being removed";
+    } else {
+        EXPECT_EQ(screen->state, STATE_READY);
+        EXPECT_EQ(board_text(screen->board), drawn_text(ROW_BY_GOING_UP)) << "both went back";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SwapByTapTest, ::testing::ValuesIn(SWAPS_BY_TAP),
@@ -336,7 +344,7 @@ TEST_F(PlayTest, AHintResetBelowTheIdleLimitKeepsTheIdleTime) {
 }
 
 // A damaged settings file can name any tap mode: the stylus then plays as TAP_SELECT does.
-TEST_F(PlayTest, AnUnknownTapModeStillSwaps) {
+TEST_F(FrameTest, AnUnknownTapModeStillSwaps) {
     for (const TapMode mode : {0, 4, -1, MAX}) {
         set_board(ROW_BY_GOING_UP);
         screen->state = STATE_READY;

@@ -1,4 +1,5 @@
 // The keys: the cursor's walk over the board and the button bar, confirming and cancelling.
+#include "frame_fixture.h"
 #include "play_fixture.h"
 #include "play_input_support.h"
 
@@ -7,7 +8,7 @@ namespace {
 
 using namespace play;
 
-class KeysTest : public PlayTest {
+class KeysTest : public FrameTest {
   protected:
     KeysTest() { set_board({}); }
 
@@ -60,9 +61,8 @@ TEST_F(KeysTest, AfterAKeySwapStartWaitsForTheCursorToMove) {
     ASSERT_EQ(screen->state, STATE_BUSY);
     // The swap goes back, as on this quiet board it does, and play resumes.
     EXPECT_FALSE(finish_swap(*screen));
-    screen->picked_x = -1;
-    screen->picked_y = -1;
-    screen->state = STATE_READY;
+    EXPECT_EQ(screen->state, STATE_READY);
+    EXPECT_EQ(screen->picked_x, -1) << "no piece is picked";
     EXPECT_EQ(screen->cursor_x, 0) << "the cursor stays where it was";
     EXPECT_EQ(screen->cursor_y, 1);
     press(kit::KEY_START);

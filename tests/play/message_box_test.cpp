@@ -1,4 +1,5 @@
 // The boxes: where their buttons are, what each answer does, and how the frame is laid.
+#include "frame_fixture.h"
 #include "kit/graphics.h"
 #include "platform/clock.h"
 #include "platform/test/test_backend.h"
@@ -109,6 +110,24 @@ TEST_F(AnswerTest, ContinueResumesWithoutDrainingTheTimeInTheBox) {
         EXPECT_EQ(screen->sequence, SEQ_MESSAGE) << "the new state decides what shows";
     }
     EXPECT_TRUE(app.calls.empty());
+}
+
+class ResumeFrameTest : public FrameTest {};
+
+TEST_F(ResumeFrameTest, ContinueAfterALongWaitDrainsNoTimeAtTheNextFrame) {
+    set_board({});
+    screen->mode = MODE_ACTION_LINES;
+    start_sequence(SEQ_MESSAGE);
+    screen->message = MSG_RESUME_OR_NEW;
+    const std::int32_t time_left = screen->time_left;
+    plat::test::advance_ms(600000);  // no frame ran while the box waited
+    screen->answer_message_box(MSG_RESUME_OR_NEW, 0);
+    frame();
+    EXPECT_EQ(screen->state, STATE_READY);
+    EXPECT_EQ(screen->time_left, time_left);
+    plat::test::advance_ms(1000);
+    frame();
+    EXPECT_LT(screen->time_left, time_left) << "the time runs again";
 }
 
 TEST_F(AnswerTest, MenuAfterAResumeQuestionKeepsTheSavedGame) {
