@@ -1,9 +1,14 @@
 # make play: install what is missing, build, and start the 480x640 game.
 # make test: install what is missing, build with warnings as errors, run every test, then the
-#            same tests again under the address and undefined-behaviour sanitizers.
+#            same tests again under the address and undefined-behaviour sanitizers, then each
+#            fuzz target for a few seconds on its seeds.
+# make fuzz FUZZ_SECONDS=N: each fuzz target for N seconds, keeping what it finds in
+#            build-fuzz/corpus.
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+FUZZ_TEST_SECONDS ?= 4
 
-.PHONY: deps build play play-small test test-plain test-sanitize clean
+.PHONY: deps build play play-small test test-plain test-sanitize build-fuzz fuzz test-fuzz clean
 
 deps:
 	@scripts/install-deps.sh
@@ -18,7 +23,7 @@ play: build
 play-small: build
 	cd build/korvanes_ce3 && ./korvanes_ce3
 
-test: test-plain test-sanitize
+test: test-plain test-sanitize test-fuzz
 
 test-plain: deps
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_WERROR=ON
@@ -30,5 +35,18 @@ test-sanitize: deps
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
+build-fuzz: deps
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_FUZZ=ON \
+	  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
+	cmake --build build-fuzz -j $(JOBS)
+
+fuzz: build-fuzz
+	scripts/run-fuzz.sh build-fuzz $(FUZZ_SECONDS) build-fuzz/corpus
+
+# A fresh corpus each time, so the check runs on the seeds alone.
+test-fuzz: build-fuzz
+	rm -rf build-fuzz/corpus-test
+	scripts/run-fuzz.sh build-fuzz $(FUZZ_TEST_SECONDS) build-fuzz/corpus-test
+
 clean:
-	rm -rf build build-test build-asan
+	rm -rf build build-test build-asan build-fuzz

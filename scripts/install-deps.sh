@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(build-essential make cmake pkg-config libpng-dev zlib1g-dev libsdl2-dev libcairo2-dev
-          fonts-dejavu-core libgtest-dev sox libsndfile1-dev)
+          fonts-dejavu-core libgtest-dev sox libsndfile1-dev clang libclang-rt-dev)
 
 missing=()
 for package in "${packages[@]}"; do
