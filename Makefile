@@ -1,20 +1,26 @@
-# make play: install what is missing, build, and start the 480x640 game.
+# make play: install what is missing, build the programs alone, and start the 480x640 game.
 # make test: install what is missing, build with warnings as errors, run every test, then the
 #            same tests again under the address and undefined-behaviour sanitizers, then each
 #            fuzz target for a few seconds on its seeds.
 # make fuzz FUZZ_SECONDS=N: each fuzz target for N seconds, keeping what it finds in
 #            build-fuzz/corpus.
+# make golden: rebuild the tests and write every golden frame they draw as the expected one.
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 FUZZ_TEST_SECONDS ?= 4
 
-.PHONY: deps build play play-small test test-plain test-sanitize build-fuzz fuzz test-fuzz clean
+.PHONY: deps test-deps build play play-small test test-plain test-sanitize build-fuzz fuzz \
+        test-fuzz golden clean
 
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh play
 
+test-deps:
+	@scripts/install-deps.sh test
+
+# Only the programs and their data: a player waits for the game alone.
 build: deps
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_TESTS=OFF
 	cmake --build build -j $(JOBS)
 
 play: build
@@ -25,17 +31,17 @@ play-small: build
 
 test: test-plain test-sanitize test-fuzz
 
-test-plain: deps
+test-plain: test-deps
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_WERROR=ON
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ctest --output-on-failure -j $(JOBS)
 
-test-sanitize: deps
+test-sanitize: test-deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKORV_WERROR=ON -DKORV_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
-build-fuzz: deps
+build-fuzz: test-deps
 	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_FUZZ=ON \
 	  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
 	cmake --build build-fuzz -j $(JOBS)
@@ -47,6 +53,11 @@ fuzz: build-fuzz
 test-fuzz: build-fuzz
 	rm -rf build-fuzz/corpus-test
 	scripts/run-fuzz.sh build-fuzz $(FUZZ_TEST_SECONDS) build-fuzz/corpus-test
+
+golden: test-deps
+	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_WERROR=ON
+	cmake --build build-test -j $(JOBS)
+	cd build-test && KORV_UPDATE_GOLDEN=1 ctest --output-on-failure -j $(JOBS)
 
 clean:
 	rm -rf build build-test build-asan build-fuzz

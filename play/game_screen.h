@@ -156,6 +156,8 @@ class GameScreen final {
     void restore_progress(std::int32_t level, std::int32_t score, std::int32_t level_target,
                           std::int32_t level_progress, std::int32_t time_capacity,
                           std::int32_t time_left);
+    // A restored level, target and capacity that no game of ours can hold are made playable.
+    void keep_level_values_playable();
 
     // The particle pool (particles.cpp).
     void add_particle(ParticleKind kind, std::int32_t x, std::int32_t y, std::int32_t dx,

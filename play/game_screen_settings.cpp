@@ -1,4 +1,5 @@
 // Values the application hands to the play screen: the options, a best score, a saved game.
+#include "layout/screen_layout.h"
 #include "play/game_screen.h"
 
 namespace play {
@@ -43,6 +44,28 @@ void GameScreen::restore_progress(std::int32_t new_level, std::int32_t new_score
     level_progress = new_level_progress;
     time_capacity = new_time_capacity;
     time_left = new_time_left;
+    keep_level_values_playable();
+}
+
+// Our own saved games always hold a level from 1 and that level's own target and capacity.
+// A file that holds a level below 1 plays level 1 with level 1's values; a target or capacity
+// smaller than the bar is wide, which would leave the bar's divisor at 0 or below, is replaced
+// by the level's own value. Every other value stands as saved.
+void GameScreen::keep_level_values_playable() {
+    const bool level_known = level >= 1;
+    if (!level_known) {
+        level = 1;
+    }
+    const std::int32_t saved_target = level_target;
+    const std::int32_t saved_capacity = time_capacity;
+    set_level_targets();
+    const std::int32_t bar_width = layout::game_layout().bar_width;
+    if (level_known && saved_target >= bar_width) {
+        level_target = saved_target;
+    }
+    if (level_known && saved_capacity >= bar_width) {
+        time_capacity = saved_capacity;
+    }
 }
 
 }  // namespace play

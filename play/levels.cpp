@@ -1,9 +1,24 @@
-// Points into the level's progress and the time bar, and the idle timer behind the hint.
+// A level's targets, the points that feed its progress and the time bar, and the idle timer
+// behind the hint.
 #include "platform/clock.h"
 #include "play/game_screen.h"
 #include "play/saturate.h"
 
 namespace play {
+
+// Past level 429 the values no longer fit in 32 bits and stay at the top; the clamp keeps the
+// products inside 64 bits for any level a file may hold, without changing the result.
+void GameScreen::set_level_targets() {
+    constexpr std::int64_t reach = 1000000;
+    const std::int64_t l = level < -reach ? -reach : (level > reach ? reach : level);
+    if (is_shapes_mode(mode)) {
+        level_target = saturate_s32(l * (l + 10) * 1000);
+        time_capacity = saturate_s32(l * 5000000);
+    } else {
+        level_target = saturate_s32(l * ((l + 10) * 1000 / 2));
+        time_capacity = saturate_s32(l * 5000000 / 2);
+    }
+}
 
 void GameScreen::add_points(std::int32_t points) {
     level_progress = saturating_add(level_progress, points);

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when any is missing.
+# Installs the Debian packages that are missing: with "play" (the default) what the game needs to
+# build and run, with "test" also what the tests need.
 set -euo pipefail
 
 packages=(build-essential make cmake pkg-config libpng-dev zlib1g-dev libsdl2-dev libcairo2-dev
-          fonts-dejavu-core libgtest-dev sox libsndfile1-dev clang libclang-rt-dev)
+          fonts-dejavu-core)
+# The fuzz targets need clang with libFuzzer and the sanitizer runtimes of its version.
+test_packages=(libgtest-dev sox libsndfile1-dev clang libclang-rt-dev)
+[ "${1:-play}" = test ] && packages+=("${test_packages[@]}")
 
 missing=()
 for package in "${packages[@]}"; do

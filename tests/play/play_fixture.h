@@ -16,23 +16,43 @@
 
 namespace play_test {
 
-// Notes the sounds asked for; every other request of the screen is taken and forgotten.
+// Notes the sounds asked for and the game saved; every other request of the screen is taken
+// and forgotten.
 class RecordingApp : public play::PlayHost {
   public:
     void play_effect(std::int32_t key) override { effects.push_back(key); }
-    void store_saved_cell(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                          std::int32_t) override {}
-    void store_saved_progress(std::int32_t, const std::int32_t*) override {}
-    void store_best_score(std::int32_t, std::int32_t) override {}
+    void store_saved_cell(std::int32_t mode, std::int32_t x, std::int32_t y, std::int32_t kind,
+                          std::int32_t bomb) override {
+        saved_cells.push_back({mode, x, y, kind, bomb});
+        stores.push_back("cell");
+    }
+    void store_saved_progress(std::int32_t mode, const std::int32_t* progress) override {
+        saved_progress.push_back(
+            {mode, progress[0], progress[1], progress[2], progress[3], progress[4], progress[5]});
+        stores.push_back("progress");
+    }
+    void store_best_score(std::int32_t mode, std::int32_t score) override {
+        best_scores.push_back({mode, score});
+        stores.push_back("best");
+    }
     void store_help_shown(std::int32_t) override {}
     void store_resume_mode(std::int32_t) override {}
     std::int32_t fetch_help_shown(std::int32_t) override { return 1; }
     void discard_saved_game(std::int32_t) override {}
-    std::int32_t save_settings() override { return 0; }
+    std::int32_t save_settings() override {
+        stores.push_back("file");
+        return 0;
+    }
     void return_to_menu() override {}
     std::int32_t request_quit() override { return 0; }
 
     std::vector<std::int32_t> effects;
+    // {mode, x, y, kind, bomb}; {mode, the six values}; {mode, score}.
+    std::vector<std::vector<std::int32_t>> saved_cells;
+    std::vector<std::vector<std::int32_t>> saved_progress;
+    std::vector<std::vector<std::int32_t>> best_scores;
+    // "cell", "progress", "best" and "file" (the settings written), in the order asked.
+    std::vector<std::string> stores;
 };
 
 class PlayTest : public ::testing::Test {
