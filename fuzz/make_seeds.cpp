@@ -184,6 +184,13 @@ int main(int argc, char** argv) {
     write_file(seeds / "image" / "selector", image_seed(2, 1, 30, 30, selector));
     write_file(seeds / "image" / "bmp", image_seed(0, 2, 2, 1, small_bmp()));
 
+    for (const char* name : {"font_a", "font_score"}) {
+        Bytes seed = {3};
+        const Bytes strip = entry_of(&archive, (std::string("/") + name + ".png").c_str());
+        seed.insert(seed.end(), strip.begin(), strip.end());
+        write_file(seeds / "font" / name, seed);
+    }
+
     // The effects at their offsets in sfx.dat, each up to the next; the start of the music.
     const Bytes sfx = read_file(vga / "sfx.dat");
     const std::size_t offsets[] = {284, 2764, 10750, 13740, 35478, sfx.size()};

@@ -9,7 +9,7 @@ build=$(cd "$1" && pwd)
 seconds=$2
 mkdir -p "$3"
 corpus=$(cd "$3" && pwd)
-targets=(archive image sound settings startup)
+targets=(archive image font sound settings startup)
 
 for target in "${targets[@]}"; do
   mkdir -p "$corpus/$target"
