@@ -30,26 +30,21 @@ ImageStore::ImageStore(kit::GraphicsCore* core)
 
 ImageStore::~ImageStore() {
     release_all_images();
-    if (archive_ != nullptr) {
-        kit::archive_close(archive_);
-        delete archive_;
-    }
 }
 
 kit::Result ImageStore::open_archive(const char16_t* name) {
     if (archive_ == nullptr) {
-        archive_ = new (std::nothrow) kit::Archive(core_);
+        archive_.reset(new (std::nothrow) kit::Archive(core_));
         if (archive_ == nullptr) {
             return kit::E_OUTOFMEMORY;
         }
     }
-    return kit::archive_open(archive_, name);
+    return kit::archive_open(archive_.get(), name);
 }
 
 void ImageStore::release_all_images() {
-    for (kit::Surface*& surface : surfaces_) {
-        delete surface;
-        surface = nullptr;
+    for (std::unique_ptr<kit::Surface>& surface : surfaces_) {
+        surface.reset();
     }
     surface_count_ = 0;
     pixel_count_ = 0;
@@ -63,7 +58,7 @@ kit::Result ImageStore::add_surface(kit::Surface* surface) {
     if (surface_count_ >= MAX_STORE_SURFACES || pixel_count_ + pixels > MAX_STORE_PIXELS) {
         return kit::E_OUTOFMEMORY;
     }
-    surfaces_[surface_count_++] = surface;
+    surfaces_[surface_count_++].reset(surface);
     pixel_count_ += pixels;
     return kit::S_OK;
 }
@@ -103,7 +98,7 @@ kit::Result ImageStore::load_from_archive(const char16_t* path, std::uint32_t fl
     if (!kit::archive_path_bytes(path, bytes, sizeof bytes, &length)) {
         return archive_->is_open() ? kit::ARCHIVE_PATH_NOT_FOUND : kit::ARCHIVE_NOT_OPEN;
     }
-    return kit::surface_create_from_archive(core_, flags, archive_, bytes, out);
+    return kit::surface_create_from_archive(core_, flags, archive_.get(), bytes, out);
 }
 
 kit::Result ImageStore::load_image(const char16_t* path, kit::Surface** colour,

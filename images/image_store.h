@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "kit/archive.h"
 #include "kit/graphics.h"
@@ -43,7 +44,7 @@ struct FrameSet {
 class ImageStore {
   public:
     explicit ImageStore(kit::GraphicsCore* core);
-    // Deletes every surface, then closes and deletes the archive.
+    // Deletes every surface, then the archive, which closes with it.
     virtual ~ImageStore();
     ImageStore(const ImageStore&) = delete;
     ImageStore& operator=(const ImageStore&) = delete;
@@ -77,7 +78,7 @@ class ImageStore {
                                       std::int32_t percent, std::int32_t alpha);
 
     kit::GraphicsCore* core() { return core_; }
-    kit::Archive* archive() { return archive_; }
+    kit::Archive* archive() { return archive_.get(); }
     std::int32_t surface_count() const { return surface_count_; }
     std::int64_t pixel_count() const { return pixel_count_; }
 
@@ -92,10 +93,10 @@ class ImageStore {
     bool derived_fit(std::int64_t count, std::int64_t width, std::int64_t height) const;
 
     kit::GraphicsCore* core_;
-    kit::Surface* surfaces_[MAX_STORE_SURFACES];
+    std::unique_ptr<kit::Surface> surfaces_[MAX_STORE_SURFACES];
     std::int32_t surface_count_;
     std::int64_t pixel_count_;
-    kit::Archive* archive_;
+    std::unique_ptr<kit::Archive> archive_;
 };
 
 }  // namespace images

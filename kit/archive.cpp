@@ -5,7 +5,9 @@
 #include <new>
 
 #include "platform/files.h"
+#include "platform/little_endian.h"
 #include "platform/types.h"
+#include "platform/wide_string.h"
 
 namespace kit {
 
@@ -16,16 +18,6 @@ constexpr std::uint32_t FILE_FIELDS_SIZE = 12;
 // The fewest bytes a node takes before the directory's end: its count and its length byte (an
 // empty name's pad byte is not counted against the end).
 constexpr std::uint32_t SMALLEST_NODE = 3;
-
-std::uint16_t read16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-// Two 16-bit halves, low half first.
-std::uint32_t read32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(read16(p)) |
-           (static_cast<std::uint32_t>(read16(p + 2)) << 16);
-}
 
 void free_children(ArchiveNode* node) {
     if (node->child_count == ARCHIVE_FILE_NODE || node->children == nullptr) {
@@ -68,7 +60,7 @@ class DirectoryParser {
         if (crosses_end(2)) {
             return ARCHIVE_BAD_DIRECTORY;
         }
-        node->child_count = read16(data_ + cursor_);
+        node->child_count = plat::read_le16(data_ + cursor_);
         cursor_ += 2;
         if (crosses_end(1)) {
             return ARCHIVE_BAD_DIRECTORY;
@@ -88,9 +80,9 @@ class DirectoryParser {
         if (crosses_end(FILE_FIELDS_SIZE)) {
             return ARCHIVE_BAD_DIRECTORY;
         }
-        node->size = read32(data_ + cursor_);
-        node->packed_size = read32(data_ + cursor_ + 4);
-        node->data_offset = read32(data_ + cursor_ + 8);
+        node->size = plat::read_le32(data_ + cursor_);
+        node->packed_size = plat::read_le32(data_ + cursor_ + 4);
+        node->data_offset = plat::read_le32(data_ + cursor_ + 8);
         cursor_ += FILE_FIELDS_SIZE;
         return S_OK;
     }
@@ -133,13 +125,13 @@ Result check_header(const std::uint8_t* data, std::size_t size, std::uint32_t* d
     if (size < 4 || std::memcmp(data, "GDvf", 4) != 0) {
         return ARCHIVE_BAD_MAGIC;
     }
-    if (size < 8 || read32(data + 4) != 1) {
+    if (size < 8 || plat::read_le32(data + 4) != 1) {
         return ARCHIVE_BAD_VERSION;
     }
     if (size < HEADER_SIZE) {
         return ARCHIVE_BAD_DIRECTORY;
     }
-    *directory_end = read32(data + 8);
+    *directory_end = plat::read_le32(data + 8);
     if (*directory_end > size) {
         return ARCHIVE_BAD_DIRECTORY;
     }
@@ -155,36 +147,12 @@ bool is_absolute(const char16_t* name) {
     return letter && name[1] == u':' && name[2] == u'\\';
 }
 
-std::size_t length_of(const char16_t* text) {
-    std::size_t length = 0;
-    while (text[length] != 0) {
-        ++length;
-    }
-    return length;
-}
-
-// The program's folder (up to and including its last "\") followed by the name.
+// An absolute name as it is; any other in the program's folder.
 bool resolve_name(const char16_t* name, char16_t* out, std::size_t capacity) {
-    const std::size_t name_length = length_of(name);
     if (is_absolute(name)) {
-        if (name_length >= capacity) {
-            return false;
-        }
-        std::memcpy(out, name, (name_length + 1) * sizeof(char16_t));
-        return true;
+        return plat::wide_copy(out, capacity, name);
     }
-    if (!plat::module_file_name(out, capacity)) {
-        return false;
-    }
-    std::size_t folder = length_of(out);
-    while (folder > 0 && out[folder - 1] != u'\\') {
-        --folder;
-    }
-    if (folder == 0 || folder + name_length >= capacity) {
-        return false;
-    }
-    std::memcpy(out + folder, name, (name_length + 1) * sizeof(char16_t));
-    return true;
+    return plat::program_file_path(name, out, capacity) != 0;
 }
 
 Result read_result(plat::ReadWholeResult result) {

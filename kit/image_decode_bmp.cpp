@@ -2,6 +2,7 @@
 #include <new>
 
 #include "kit/image_decode.h"
+#include "platform/little_endian.h"
 
 namespace kit {
 
@@ -10,18 +11,6 @@ namespace {
 constexpr std::size_t FILE_HEADER_SIZE = 14;
 constexpr std::size_t INFO_HEADER_SIZE = 40;  // the smallest header with 32-bit sizes
 constexpr std::uint32_t UNCOMPRESSED = 0;
-
-std::uint32_t read_u16(const std::uint8_t* p) {
-    return p[0] | (p[1] << 8);
-}
-
-std::uint32_t read_u32(const std::uint8_t* p) {
-    return read_u16(p) | (read_u16(p + 2) << 16);
-}
-
-std::int32_t read_i32(const std::uint8_t* p) {
-    return static_cast<std::int32_t>(read_u32(p));
-}
 
 struct BmpLayout {
     std::int64_t width;
@@ -34,21 +23,21 @@ struct BmpLayout {
 
 bool read_layout(const std::uint8_t* data, std::size_t size, BmpLayout* layout) {
     if (size < FILE_HEADER_SIZE + INFO_HEADER_SIZE ||
-        read_u32(data + FILE_HEADER_SIZE) < INFO_HEADER_SIZE) {
+        plat::read_le32(data + FILE_HEADER_SIZE) < INFO_HEADER_SIZE) {
         return false;
     }
-    const std::int64_t declared_height = read_i32(data + 22);
-    const std::uint32_t bits = read_u16(data + 28);
-    if (read_u16(data + 26) != 1 || (bits != 24 && bits != 32) ||
-        read_u32(data + 30) != UNCOMPRESSED) {
+    const std::int64_t declared_height = plat::read_le_s32(data + 22);
+    const std::uint32_t bits = plat::read_le16(data + 28);
+    if (plat::read_le16(data + 26) != 1 || (bits != 24 && bits != 32) ||
+        plat::read_le32(data + 30) != UNCOMPRESSED) {
         return false;
     }
-    layout->width = read_i32(data + 18);
+    layout->width = plat::read_le_s32(data + 18);
     layout->top_down = declared_height < 0;
     layout->height = layout->top_down ? -declared_height : declared_height;
     layout->pixel_size = bits / 8;
     layout->stride = (layout->width * bits + 31) / 32 * 4;
-    layout->offset = read_u32(data + 10);
+    layout->offset = plat::read_le32(data + 10);
     if (!image_size_allowed(layout->width, layout->height)) {
         return false;
     }

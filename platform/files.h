@@ -12,6 +12,11 @@ namespace plat {
 // False when it does not fit in capacity characters (terminator included).
 bool module_file_name(char16_t* out, std::size_t capacity);
 
+// The program's folder (up to and including the last backslash of its path) followed by name,
+// into out. Returns the length of out, or 0 when there is no folder or the whole does not fit
+// in capacity characters (terminator included).
+std::size_t program_file_path(const char16_t* name, char16_t* out, std::size_t capacity);
+
 struct File;  // opaque
 
 enum class FileOpen {

@@ -48,6 +48,18 @@ class Lock {
     std::recursive_mutex mutex_;
 };
 
+// Holds the lock from its making to the end of its scope.
+class LockHeld {
+  public:
+    explicit LockHeld(Lock& lock) : lock_(lock) { lock_.enter(); }
+    ~LockHeld() { lock_.leave(); }
+    LockHeld(const LockHeld&) = delete;
+    LockHeld& operator=(const LockHeld&) = delete;
+
+  private:
+    Lock& lock_;
+};
+
 // Posts to a thread created by thread_create_suspended; false when there is no such thread.
 bool post_thread_message(ThreadId thread, std::uint32_t message, WParam wparam, LParam lparam);
 // Takes the calling thread's next message without waiting; false when none is waiting.

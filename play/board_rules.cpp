@@ -256,11 +256,8 @@ std::int32_t GameScreen::detonate_bomb(std::int32_t x, std::int32_t y) {
 }
 
 std::int32_t GameScreen::clear_colour(std::int32_t colour) {
-    // Bombs keep `detonated` from earlier cascades; without this a bomb that once blasted
-    // and stayed as a new bomb would never chain again in a colour clear.
-    for (BoardCell& cell : board) {
-        cell.detonated = 0;
-    }
+    // `detonated` is left as the last `find_matches` pass set it: a bomb that has blasted
+    // counts as one cell when another bomb's chain reaches it here.
     std::int32_t count = 0;
     for (std::int32_t y = 0; y < BOARD_SIZE; ++y) {
         for (std::int32_t x = 0; x < BOARD_SIZE; ++x) {

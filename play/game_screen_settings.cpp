@@ -11,7 +11,7 @@ void GameScreen::set_options(std::int32_t sound_level, std::int32_t music_level,
 
 // The table has the four modes only.
 void GameScreen::set_best_score(std::int32_t of_mode, std::int32_t new_best) {
-    if (of_mode >= MODE_ENDLESS_LINES && of_mode <= MODE_ACTION_SHAPES) {
+    if (is_game_mode(of_mode)) {
         best_score[of_mode - 1] = new_best;
     }
 }

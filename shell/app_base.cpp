@@ -50,20 +50,16 @@ void make_class_name(const char16_t* title, char16_t* class_name, std::size_t ca
 
 AppBase::AppBase(const AppConfig& config) : config_(config) {
     make_class_name(config_.title, class_name_, TEXT_CAPACITY);
-    core_ = new (std::nothrow) kit::GraphicsCore();
-    display_ = new (std::nothrow) kit::Display(core_);
-    key_input_ = new (std::nothrow) kit::KeyInput(core_);
-    frame_timer_ = new (std::nothrow) kit::FrameTimer(core_);
+    core_.reset(new (std::nothrow) kit::GraphicsCore());
+    display_.reset(new (std::nothrow) kit::Display(core_.get()));
+    key_input_.reset(new (std::nothrow) kit::KeyInput(core_.get()));
+    frame_timer_.reset(new (std::nothrow) kit::FrameTimer(core_.get()));
 }
 
 AppBase::~AppBase() {
     if (window_owner_ == this) {
         window_owner_ = nullptr;  // no later window may reach a destroyed application
     }
-    delete frame_timer_;
-    delete key_input_;
-    delete display_;
-    delete core_;
 }
 
 kit::Result AppBase::run() {
@@ -113,10 +109,11 @@ void AppBase::start_game() {
     if (kit::failed(on_create())) {
         quit_requested_ = 1;
     }
-    if (quit_requested_ == 0 && kit::failed(on_display_opened(display_, config_.instance))) {
+    if (quit_requested_ == 0 && kit::failed(on_display_opened(display_.get(), config_.instance))) {
         quit_requested_ = 1;
     }
-    if (quit_requested_ == 0 && kit::failed(on_display_restored(display_, config_.instance))) {
+    if (quit_requested_ == 0 &&
+        kit::failed(on_display_restored(display_.get(), config_.instance))) {
         quit_requested_ = 1;
     }
 }
@@ -172,11 +169,11 @@ kit::Result AppBase::apply_mode_change() {
         set_error(u"Could not change display mode.", result);
         return result;
     }
-    result = on_display_opened(display_, config_.instance);
+    result = on_display_opened(display_.get(), config_.instance);
     if (kit::failed(result)) {
         return result;
     }
-    result = on_display_restored(display_, config_.instance);
+    result = on_display_restored(display_.get(), config_.instance);
     if (kit::failed(result)) {
         return result;
     }
@@ -205,7 +202,7 @@ kit::Result AppBase::check_display_lost() {
     frame_flags_ &= ~FRAME_FLAG_RESTORED;
     if (active_ != 0 && display_->display_lost_state() == kit::DISPLAY_LOST) {
         display_->display_restore();
-        const kit::Result result = on_display_restored(display_, config_.instance);
+        const kit::Result result = on_display_restored(display_.get(), config_.instance);
         if (kit::failed(result)) {
             return result;
         }

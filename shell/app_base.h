@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "kit/graphics.h"
 #include "kit/results.h"
@@ -67,8 +68,8 @@ class AppBase {
     // True once the error text was shown in its box at the window's close.
     bool error_shown() const { return error_shown_ != 0; }
     const char16_t* class_name() const { return class_name_; }
-    kit::GraphicsCore* core() { return core_; }
-    kit::Display* display() { return display_; }
+    kit::GraphicsCore* core() { return core_.get(); }
+    kit::Display* display() { return display_.get(); }
     plat::WindowHandle window() const { return window_; }
 
   protected:
@@ -98,10 +99,12 @@ class AppBase {
     std::uint32_t rate_locked_ = 0;
     std::uint32_t error_shown_ = 0;
     AppConfig config_;
-    kit::GraphicsCore* core_ = nullptr;
-    kit::Display* display_ = nullptr;
-    kit::KeyInput* key_input_ = nullptr;
-    kit::FrameTimer* frame_timer_ = nullptr;
+    // Made in this order with the application, each null when it cannot be allocated, and
+    // deleted in the reverse order with it.
+    std::unique_ptr<kit::GraphicsCore> core_;
+    std::unique_ptr<kit::Display> display_;
+    std::unique_ptr<kit::KeyInput> key_input_;
+    std::unique_ptr<kit::FrameTimer> frame_timer_;
 
   private:
     void start_game();

@@ -73,6 +73,14 @@ class MenuScreen {
     std::int32_t detail_level = 0;
     std::int32_t options_dirty = 0;
     std::int32_t sparkles[SPARKLE_COUNT] = {};
+
+  private:
+    // The background and the lit item.
+    void draw_page(kit::Surface* surface);
+    // Starts a sparkle now and then, draws the busy ones and moves them on a step.
+    void draw_sparkles(kit::Surface* surface);
+    // The options page's glowing squares.
+    void draw_indicators(kit::Surface* surface);
 };
 
 }  // namespace shell

@@ -5,85 +5,44 @@
 #include <limits>
 #include <new>
 
+#include "platform/little_endian.h"
+
 namespace shell {
 namespace {
 
-static_assert(64 * 8 + 6 * 4 == SAVED_GAME_SIZE, "a saved game is 64 cells and six values");
-static_assert(RESUME_MODE_OFFSET + 4 == SETTINGS_FILE_SIZE, "resume_mode ends the file");
+constexpr bool parts_follow_each_other() {
+    std::size_t end = 0;
+    for (const SettingsFilePart& part : SETTINGS_FILE_PARTS) {
+        if (part.offset != end) {
+            return false;
+        }
+        end += part.field_size * part.count;
+    }
+    return end == SETTINGS_FILE_SIZE;
+}
 
-// The file's fields in their order; a load reads each with one call of its size.
-constexpr std::size_t FIELD_SIZES[] = {
-    RESERVED_BLOCK_SIZE, 4, 4, 4, 4, 4, 4, 4, 4, SAVED_GAME_SIZE, SAVED_GAME_SIZE, SAVED_GAME_SIZE,
-    SAVED_GAME_SIZE,     4, 4, 4, 4, 4};
+constexpr std::size_t largest_field() {
+    std::size_t largest = 0;
+    for (const SettingsFilePart& part : SETTINGS_FILE_PARTS) {
+        largest = part.field_size > largest ? part.field_size : largest;
+    }
+    return largest;
+}
+
+constexpr std::size_t LARGEST_FIELD = largest_field();
+
+static_assert(parts_follow_each_other(), "each part begins where the one before ends");
+static_assert(64 * SAVED_CELL_SIZE == SAVED_PROGRESS_OFFSET, "the cells come first");
+static_assert(SAVED_PROGRESS_OFFSET + 6 * 4 == SAVED_GAME_SIZE, "then the six values");
 
 constexpr std::int32_t DEFAULT_SOUND_LEVEL = 3;
 constexpr std::int32_t DEFAULT_MUSIC_LEVEL = 3;
 constexpr std::int32_t DEFAULT_TAP_MODE = 2;  // TAP_SELECT
 constexpr std::int32_t DEFAULT_DETAIL_LEVEL = 3;
 
-std::uint8_t* put32(std::uint8_t* at, std::int32_t value) {
-    const auto bits = static_cast<std::uint32_t>(value);
-    at[0] = static_cast<std::uint8_t>(bits);
-    at[1] = static_cast<std::uint8_t>(bits >> 8);
-    at[2] = static_cast<std::uint8_t>(bits >> 16);
-    at[3] = static_cast<std::uint8_t>(bits >> 24);
-    return at + 4;
-}
-
-const std::uint8_t* take32(const std::uint8_t* at, std::int32_t* value) {
-    const std::uint32_t bits =
-        static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) |
-        (static_cast<std::uint32_t>(at[2]) << 16) | (static_cast<std::uint32_t>(at[3]) << 24);
-    *value = static_cast<std::int32_t>(bits);
-    return at + 4;
-}
-
-std::uint8_t* put_game(std::uint8_t* at, const SavedGame& game) {
-    for (const SavedCell& cell : game.saved_cells) {
-        at = put32(put32(at, cell.kind), cell.bomb);
-    }
-    const GameProgress& p = game.progress;
-    for (std::int32_t value :
-         {p.level, p.score, p.level_target, p.level_progress, p.time_capacity, p.time_left}) {
-        at = put32(at, value);
-    }
-    return at;
-}
-
-const std::uint8_t* take_game(const std::uint8_t* at, SavedGame* game) {
-    for (SavedCell& cell : game->saved_cells) {
-        at = take32(take32(at, &cell.kind), &cell.bomb);
-    }
-    GameProgress& p = game->progress;
-    for (std::int32_t* value :
-         {&p.level, &p.score, &p.level_target, &p.level_progress, &p.time_capacity, &p.time_left}) {
-        at = take32(at, value);
-    }
-    return at;
-}
-
-bool valid_mode(std::int32_t mode) {
-    return mode >= 1 && mode <= MODE_COUNT;
-}
-
-// The folder of the program's own path (up to and including its last backslash) and the name.
+// The file of that name in the program's folder.
 bool settings_path(const char16_t* name, char16_t* path) {
-    if (!plat::module_file_name(path, plat::MAX_PATH_CHARS)) {
-        return false;
-    }
-    std::size_t folder = 0;
-    for (std::size_t i = 0; path[i] != 0; ++i) {
-        folder = path[i] == u'\\' ? i + 1 : folder;
-    }
-    std::size_t length = 0;
-    while (name[length] != 0) {
-        ++length;
-    }
-    if (folder == 0 || folder + length >= plat::MAX_PATH_CHARS) {
-        return false;
-    }
-    std::memcpy(path + folder, name, (length + 1) * sizeof(char16_t));
-    return true;
+    return plat::program_file_path(name, path, plat::MAX_PATH_CHARS) != 0;
 }
 
 plat::File* open_path(const char16_t* path, std::int32_t* existed) {
@@ -137,16 +96,17 @@ std::int32_t SettingsStore::read_fields() {
     encode(image);
     plat::file_seek(file_handle_, 0, plat::SeekFrom::Start);
     std::int32_t failed = 0;
-    std::size_t offset = 0;
-    for (std::size_t size : FIELD_SIZES) {
-        std::uint8_t field[SAVED_GAME_SIZE];
-        const std::int64_t got = plat::file_read(file_handle_, field, size);
-        if (got < 0) {
-            failed = 1;
-        } else if (static_cast<std::size_t>(got) == size) {
-            std::memcpy(image + offset, field, size);
+    for (const SettingsFilePart& part : SETTINGS_FILE_PARTS) {
+        for (std::size_t k = 0; k < part.count; ++k) {
+            std::uint8_t field[LARGEST_FIELD];
+            const std::size_t size = part.field_size;
+            const std::int64_t got = plat::file_read(file_handle_, field, size);
+            if (got < 0) {
+                failed = 1;
+            } else if (static_cast<std::size_t>(got) == size) {
+                std::memcpy(image + part.offset + k * size, field, size);
+            }
         }
-        offset += size;
     }
     decode(image);
     return failed;
@@ -192,42 +152,48 @@ bool SettingsStore::image_with_tail(std::uint8_t** image, std::size_t* tail_size
             plat::file_read(file_handle_, *image + SETTINGS_FILE_SIZE, *tail_size) == tail);
 }
 
+template <typename Store, typename Visit>
+void SettingsStore::each_value(Store& store, Visit visit) {
+    auto& o = store.options_;
+    std::size_t k = 0;
+    for (auto* value : {&o.sound_level, &o.music_level, &o.tap_mode, &o.detail_level}) {
+        visit(settings_offset(PART_OPTIONS, k++), *value);
+    }
+    for (std::size_t m = 0; m < MODE_COUNT; ++m) {
+        visit(settings_offset(PART_BEST_SCORES, m), store.best_scores_[m]);
+    }
+    for (std::size_t m = 0; m < MODE_COUNT; ++m) {
+        auto& game = store.saved_games_[m];
+        const std::size_t base = settings_offset(PART_SAVED_GAMES, m);
+        for (std::size_t c = 0; c < 64; ++c) {
+            visit(base + SAVED_CELL_SIZE * c, game.saved_cells[c].kind);
+            visit(base + SAVED_CELL_SIZE * c + 4, game.saved_cells[c].bomb);
+        }
+        auto& p = game.progress;
+        k = 0;
+        for (auto* value : {&p.level, &p.score, &p.level_target, &p.level_progress,
+                            &p.time_capacity, &p.time_left}) {
+            visit(base + SAVED_PROGRESS_OFFSET + 4 * k++, *value);
+        }
+    }
+    for (std::size_t m = 0; m < MODE_COUNT; ++m) {
+        visit(settings_offset(PART_HELP_SHOWN, m), store.help_shown_[m]);
+    }
+    visit(settings_offset(PART_RESUME_MODE), store.resume_mode_);
+}
+
 void SettingsStore::encode(std::uint8_t* image) const {
-    std::memcpy(image, reserved_block_, RESERVED_BLOCK_SIZE);
-    std::uint8_t* at = image + OPTIONS_OFFSET;
-    for (std::int32_t value :
-         {options_.sound_level, options_.music_level, options_.tap_mode, options_.detail_level}) {
-        at = put32(at, value);
-    }
-    for (std::int32_t score : best_scores_) {
-        at = put32(at, score);
-    }
-    for (const SavedGame& game : saved_games_) {
-        at = put_game(at, game);
-    }
-    for (std::int32_t shown : help_shown_) {
-        at = put32(at, shown);
-    }
-    put32(at, resume_mode_);
+    std::memcpy(image + settings_offset(PART_RESERVED_BLOCK), reserved_block_, RESERVED_BLOCK_SIZE);
+    each_value(*this, [image](std::size_t offset, std::int32_t value) {
+        plat::write_le32(image + offset, static_cast<std::uint32_t>(value));
+    });
 }
 
 void SettingsStore::decode(const std::uint8_t* image) {
-    std::memcpy(reserved_block_, image, RESERVED_BLOCK_SIZE);
-    const std::uint8_t* at = image + OPTIONS_OFFSET;
-    for (std::int32_t* value : {&options_.sound_level, &options_.music_level, &options_.tap_mode,
-                                &options_.detail_level}) {
-        at = take32(at, value);
-    }
-    for (std::int32_t& score : best_scores_) {
-        at = take32(at, &score);
-    }
-    for (SavedGame& game : saved_games_) {
-        at = take_game(at, &game);
-    }
-    for (std::int32_t& shown : help_shown_) {
-        at = take32(at, &shown);
-    }
-    take32(at, &resume_mode_);
+    std::memcpy(reserved_block_, image + settings_offset(PART_RESERVED_BLOCK), RESERVED_BLOCK_SIZE);
+    each_value(*this, [image](std::size_t offset, std::int32_t& value) {
+        value = plat::read_le_s32(image + offset);
+    });
 }
 
 void SettingsStore::get_options(std::int32_t* sound_level, std::int32_t* music_level,
@@ -244,28 +210,28 @@ void SettingsStore::put_options(std::int32_t sound_level, std::int32_t music_lev
 }
 
 std::int32_t SettingsStore::get_best_score(std::int32_t mode) const {
-    return valid_mode(mode) ? best_scores_[mode - 1] : 0;
+    return play::is_game_mode(mode) ? best_scores_[mode - 1] : 0;
 }
 
 void SettingsStore::put_best_score(std::int32_t mode, std::int32_t score) {
-    if (valid_mode(mode)) {
+    if (play::is_game_mode(mode)) {
         best_scores_[mode - 1] = score;
     }
 }
 
 std::int32_t SettingsStore::get_saved_kind(std::int32_t mode, std::int32_t x,
                                            std::int32_t y) const {
-    return valid_mode(mode) ? saved_games_[mode - 1].saved_cells[x + 8 * y].kind : 0;
+    return play::is_game_mode(mode) ? saved_games_[mode - 1].saved_cells[x + 8 * y].kind : 0;
 }
 
 std::int32_t SettingsStore::get_saved_bomb(std::int32_t mode, std::int32_t x,
                                            std::int32_t y) const {
-    return valid_mode(mode) ? saved_games_[mode - 1].saved_cells[x + 8 * y].bomb : 0;
+    return play::is_game_mode(mode) ? saved_games_[mode - 1].saved_cells[x + 8 * y].bomb : 0;
 }
 
 void SettingsStore::put_saved_cell(std::int32_t mode, std::int32_t x, std::int32_t y,
                                    std::int32_t kind, std::int32_t bomb) {
-    if (valid_mode(mode)) {
+    if (play::is_game_mode(mode)) {
         saved_games_[mode - 1].saved_cells[x + 8 * y] = {kind, bomb};
     }
 }
@@ -273,7 +239,7 @@ void SettingsStore::put_saved_cell(std::int32_t mode, std::int32_t x, std::int32
 void SettingsStore::get_saved_progress(std::int32_t mode, std::int32_t* level, std::int32_t* score,
                                        std::int32_t* level_target, std::int32_t* level_progress,
                                        std::int32_t* time_capacity, std::int32_t* time_left) const {
-    if (!valid_mode(mode)) {
+    if (!play::is_game_mode(mode)) {
         return;
     }
     const GameProgress& p = saved_games_[mode - 1].progress;
@@ -288,18 +254,18 @@ void SettingsStore::get_saved_progress(std::int32_t mode, std::int32_t* level, s
 void SettingsStore::put_saved_progress(std::int32_t mode, std::int32_t level, std::int32_t score,
                                        std::int32_t level_target, std::int32_t level_progress,
                                        std::int32_t time_capacity, std::int32_t time_left) {
-    if (valid_mode(mode)) {
+    if (play::is_game_mode(mode)) {
         saved_games_[mode - 1].progress = {level,          score,         level_target,
                                            level_progress, time_capacity, time_left};
     }
 }
 
 std::int32_t SettingsStore::get_help_shown(std::int32_t mode) const {
-    return valid_mode(mode) ? help_shown_[mode - 1] : 1;
+    return play::is_game_mode(mode) ? help_shown_[mode - 1] : 1;
 }
 
 void SettingsStore::put_help_shown(std::int32_t mode) {
-    if (valid_mode(mode)) {
+    if (play::is_game_mode(mode)) {
         help_shown_[mode - 1] = 1;
     }
 }
@@ -313,13 +279,13 @@ void SettingsStore::put_resume_mode(std::int32_t mode) {
 }
 
 void SettingsStore::clear_saved_game(std::int32_t mode) {
-    if (valid_mode(mode)) {
+    if (play::is_game_mode(mode)) {
         saved_games_[mode - 1] = SavedGame{};
     }
 }
 
 std::int32_t SettingsStore::any_saved_cell(std::int32_t mode) const {
-    if (!valid_mode(mode)) {
+    if (!play::is_game_mode(mode)) {
         return 0;
     }
     for (const SavedCell& cell : saved_games_[mode - 1].saved_cells) {

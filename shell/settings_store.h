@@ -23,18 +23,57 @@ struct SavedGame {
     GameProgress progress;
 };
 
+using play::MODE_COUNT;
+
+// The layout of korvanes.cfg. Every value is a signed 32-bit little-endian word; nothing after
+// the 255-byte block is aligned.
 constexpr std::size_t RESERVED_BLOCK_SIZE = 255;
 constexpr std::size_t SAVED_GAME_SIZE = 536;
 constexpr std::size_t SETTINGS_FILE_SIZE = 2451;
-using play::MODE_COUNT;
+// Within a saved game: 64 cells of kind and bomb in the order x + 8y, then the six values of
+// its progress in the order of GameProgress.
+constexpr std::size_t SAVED_CELL_SIZE = 8;
+constexpr std::size_t SAVED_PROGRESS_OFFSET = 512;
 
-// Where each part of the file begins. Nothing after the 255-byte block is aligned.
-constexpr std::size_t OPTIONS_OFFSET = 255;
-constexpr std::size_t BEST_SCORES_OFFSET = 271;
-constexpr std::size_t SAVED_GAMES_OFFSET = 287;
-constexpr std::size_t HELP_SHOWN_OFFSET = 2431;
-constexpr std::size_t RESUME_MODE_OFFSET = 2447;
-constexpr std::size_t SAVED_PROGRESS_OFFSET = 512;  // within a saved game
+// The parts of the file in file order. A part is count fields of field_size bytes, one after
+// another; a load reads each field with one call, and takes it only when it arrived whole.
+enum SettingsPart : std::size_t {
+    PART_RESERVED_BLOCK,
+    PART_OPTIONS,  // sound_level, music_level, tap_mode, detail_level
+    PART_BEST_SCORES,
+    PART_SAVED_GAMES,
+    PART_HELP_SHOWN,
+    PART_RESUME_MODE,
+    SETTINGS_PART_COUNT
+};
+
+struct SettingsFilePart {
+    const char* name;
+    std::size_t offset;
+    std::size_t field_size;
+    std::size_t count;
+};
+
+inline constexpr SettingsFilePart SETTINGS_FILE_PARTS[SETTINGS_PART_COUNT] = {
+    {"reserved block", 0, RESERVED_BLOCK_SIZE, 1},
+    {"options", 255, 4, 4},
+    {"best scores", 271, 4, MODE_COUNT},
+    {"saved games", 287, SAVED_GAME_SIZE, MODE_COUNT},
+    {"help shown", 2431, 4, MODE_COUNT},
+    {"resume mode", 2447, 4, 1},
+};
+
+// Where field index (from 0; for the tables by mode, mode - 1) of a part begins.
+constexpr std::size_t settings_offset(SettingsPart part, std::size_t index = 0) {
+    return SETTINGS_FILE_PARTS[part].offset + index * SETTINGS_FILE_PARTS[part].field_size;
+}
+
+// Where each part begins, by name.
+constexpr std::size_t OPTIONS_OFFSET = settings_offset(PART_OPTIONS);
+constexpr std::size_t BEST_SCORES_OFFSET = settings_offset(PART_BEST_SCORES);
+constexpr std::size_t SAVED_GAMES_OFFSET = settings_offset(PART_SAVED_GAMES);
+constexpr std::size_t HELP_SHOWN_OFFSET = settings_offset(PART_HELP_SHOWN);
+constexpr std::size_t RESUME_MODE_OFFSET = settings_offset(PART_RESUME_MODE);
 
 // Modes are 1 to 4; an operation given any other mode reads as its table says and changes
 // nothing. x and y are 0 to 7 and are not tested.
@@ -79,6 +118,10 @@ class SettingsStore {
     std::int32_t any_saved_cell(std::int32_t mode) const;
 
   private:
+    // Every 32-bit value of the store with its offset in the file, in file order: the one
+    // place that ties the values to the file, walked by both encode and decode.
+    template <typename Store, typename Visit>
+    static void each_value(Store& store, Visit visit);
     // The whole file image, written and read byte by byte in little-endian order.
     void encode(std::uint8_t* image) const;
     void decode(const std::uint8_t* image);

@@ -1,6 +1,6 @@
 #include "sound/adpcm.h"
 
-#include "sound/le_bytes.h"
+#include "platform/little_endian.h"
 
 namespace sound {
 
@@ -47,9 +47,9 @@ void decode_adpcm_block(const std::uint8_t* block, std::uint32_t samples_per_blo
                         const std::int16_t coefficients[COEFFICIENT_PAIRS][2],
                         AdpcmChannelState& state, std::int16_t* out) {
     state.predictor = block[0];
-    state.delta = read_u16(block + 1);
-    state.sample1 = read_s16(block + 3);
-    state.sample2 = read_s16(block + 5);
+    state.delta = plat::read_le16(block + 1);
+    state.sample1 = plat::read_le_s16(block + 3);
+    state.sample2 = plat::read_le_s16(block + 5);
     if (state.predictor >= COEFFICIENT_PAIRS) {
         for (std::uint32_t i = 0; i < samples_per_block; ++i) {
             out[i] = 0;

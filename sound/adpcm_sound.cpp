@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "sound/le_bytes.h"
+#include "platform/little_endian.h"
 
 namespace sound {
 
@@ -21,7 +21,7 @@ bool chunk_is(const std::uint8_t header[CHUNK_HEADER_BYTES], const char* id) {
 
 bool channels_and_bits_readable(const std::uint8_t* fmt_body) {
     std::uint16_t bits = fmt_bits_per_sample(fmt_body);
-    return read_u16(fmt_body + 2) == 1 && (bits == 4 || bits == 8 || bits == 16);
+    return plat::read_le16(fmt_body + 2) == 1 && (bits == 4 || bits == 8 || bits == 16);
 }
 
 // Walks the chunks from the current position until the header of "data" has been read.
@@ -31,7 +31,7 @@ bool find_data_chunk(plat::File* file, std::uint8_t header[CHUNK_HEADER_BYTES]) 
             return true;
         }
         // Chunks lie end to end: no pad byte follows an odd size.
-        if (plat::file_seek(file, read_u32(header + 4), plat::SeekFrom::Current) < 0) {
+        if (plat::file_seek(file, plat::read_le32(header + 4), plat::SeekFrom::Current) < 0) {
             return false;
         }
     }
@@ -41,28 +41,28 @@ bool find_data_chunk(plat::File* file, std::uint8_t header[CHUNK_HEADER_BYTES]) 
 }  // namespace
 
 std::uint16_t fmt_format_tag(const std::uint8_t* fmt_body) {
-    return read_u16(fmt_body);
+    return plat::read_le16(fmt_body);
 }
 
 std::uint16_t fmt_bits_per_sample(const std::uint8_t* fmt_body) {
-    return read_u16(fmt_body + 14);
+    return plat::read_le16(fmt_body + 14);
 }
 
 std::int32_t AdpcmSound::parse_adpcm_format(const std::uint8_t* fmt_body) {
-    wave_format.format_tag = read_u16(fmt_body);
-    wave_format.channels = read_u16(fmt_body + 2);
-    wave_format.sample_rate = read_u32(fmt_body + 4);
-    wave_format.average_bytes_per_second = read_u32(fmt_body + 8);
-    wave_format.block_align = read_u16(fmt_body + 12);
-    wave_format.bits_per_sample = read_u16(fmt_body + 14);
-    samples_per_block = read_u16(fmt_body + 18);
-    coefficient_count = read_u16(fmt_body + 20);
+    wave_format.format_tag = plat::read_le16(fmt_body);
+    wave_format.channels = plat::read_le16(fmt_body + 2);
+    wave_format.sample_rate = plat::read_le32(fmt_body + 4);
+    wave_format.average_bytes_per_second = plat::read_le32(fmt_body + 8);
+    wave_format.block_align = plat::read_le16(fmt_body + 12);
+    wave_format.bits_per_sample = plat::read_le16(fmt_body + 14);
+    samples_per_block = plat::read_le16(fmt_body + 18);
+    coefficient_count = plat::read_le16(fmt_body + 20);
     if (coefficient_count != COEFFICIENT_PAIRS) {
         return -1;
     }
     for (std::uint32_t pair = 0; pair < COEFFICIENT_PAIRS; ++pair) {
-        coefficients[pair][0] = read_s16(fmt_body + 22 + 4 * pair);
-        coefficients[pair][1] = read_s16(fmt_body + 24 + 4 * pair);
+        coefficients[pair][0] = plat::read_le_s16(fmt_body + 22 + 4 * pair);
+        coefficients[pair][1] = plat::read_le_s16(fmt_body + 24 + 4 * pair);
     }
     return 0;
 }
@@ -83,7 +83,7 @@ std::int32_t AdpcmSound::read_image(const char16_t* name, std::int32_t offset) {
         read_chunk_header(file, header) && chunk_is(header, "fmt ");
     if (readable) {
         std::int64_t fmt_end =
-            std::int64_t{offset} + FIRST_CHUNK + CHUNK_HEADER_BYTES + read_u32(header + 4);
+            std::int64_t{offset} + FIRST_CHUNK + CHUNK_HEADER_BYTES + plat::read_le32(header + 4);
         std::memset(fmt_chunk, 0, sizeof fmt_chunk);
         plat::file_read(file, fmt_chunk, FMT_CHUNK_BYTES);
         // Stepping to the end of the fmt body, backwards when it is shorter than 80 bytes. The
@@ -93,7 +93,7 @@ std::int32_t AdpcmSound::read_image(const char16_t* name, std::int32_t offset) {
                    plat::file_seek(file, fmt_end, plat::SeekFrom::Start) >= 0;
     }
     readable = readable && find_data_chunk(file, header);
-    data_size = readable ? read_u32(header + 4) : 0;
+    data_size = readable ? plat::read_le32(header + 4) : 0;
     if (data_size == 0) {
         close_file();
         return SOUND_FAILED;

@@ -23,10 +23,8 @@ std::int32_t clamp(std::int32_t value, std::int32_t low, std::int32_t high) {
 
 }  // namespace
 
-// A mixer that never opened still owns the sounds loaded into its slots.
 Mixer::~Mixer() {
     close_output();
-    unload_all_slots();
 }
 
 bool Mixer::open_output(std::int32_t rate_index, std::uint32_t sixteen_bit,
@@ -38,7 +36,7 @@ bool Mixer::open_output(std::int32_t rate_index, std::uint32_t sixteen_bit,
     sixteen_bit_ = sixteen_bit;
     master_volume.store(MAX_VOLUME, std::memory_order_relaxed);
     if (!make_output(voice_count)) {
-        release_after_failure();
+        release_output();
         return false;
     }
     queue_first_buffers();
@@ -55,10 +53,6 @@ bool Mixer::make_output(std::uint32_t voice_count) {
     if (!make_voices(voice_count) || !make_buffers()) {
         return false;
     }
-    lock_ = new (std::nothrow) plat::Lock;
-    if (lock_ == nullptr) {
-        return false;
-    }
     thread_ = plat::thread_create_suspended(mixer_thread, this, &thread_id_);
     if (thread_ == nullptr) {
         return false;
@@ -69,18 +63,18 @@ bool Mixer::make_output(std::uint32_t voice_count) {
         return false;
     }
     plat::wave_out_pause(device_);
-    headers_ = new (std::nothrow) plat::WaveHeader[OUTPUT_BUFFER_COUNT];
+    headers_.reset(new (std::nothrow) plat::WaveHeader[OUTPUT_BUFFER_COUNT]);
     return headers_ != nullptr;
 }
 
 bool Mixer::make_voices(std::uint32_t count) {
-    voices_ = new (std::nothrow) Sound*[count];
+    voices_.reset(new (std::nothrow) std::unique_ptr<Sound>[count]);
     if (voices_ == nullptr) {
         return false;
     }
     voice_count_ = count;
     for (std::uint32_t i = 0; i < count; ++i) {
-        voices_[i] = new (std::nothrow) StreamedSound;
+        voices_[i].reset(new (std::nothrow) StreamedSound);
     }
     for (std::uint32_t i = 0; i < count; ++i) {
         if (voices_[i] == nullptr) {
@@ -96,11 +90,11 @@ bool Mixer::make_buffers() {
     std::uint32_t queue_bytes = OUTPUT_RATES[rate_index_] * frame_bytes_ * OUTPUT_QUEUE_MS;
     buffer_bytes_ = (queue_bytes / 1000 / OUTPUT_BUFFER_COUNT + 7) & ~7u;
     total_bytes_ = buffer_count_ * buffer_bytes_;
-    buffer_memory_ = new (std::nothrow) std::uint8_t[total_bytes_];
+    buffer_memory_.reset(new (std::nothrow) std::uint8_t[total_bytes_]);
     if (buffer_memory_ == nullptr) {
         return false;
     }
-    std::memset(buffer_memory_, frame_bytes_ == 2 ? 0x00 : 0x80, total_bytes_);
+    std::memset(buffer_memory_.get(), frame_bytes_ == 2 ? 0x00 : 0x80, total_bytes_);
     return true;
 }
 
@@ -127,72 +121,52 @@ void Mixer::queue_first_buffers() {
     for (std::uint32_t k = 0; k < OUTPUT_BUFFER_COUNT; ++k) {
         plat::WaveHeader& header = headers_[k];
         header = plat::WaveHeader{};
-        header.data = buffer_memory_ + k * buffer_bytes_;
+        header.data = buffer_memory_.get() + k * buffer_bytes_;
         header.length = FIRST_WRITE_BYTES;
         plat::wave_out_prepare(device_, &header, sizeof header);
         plat::wave_out_write(device_, &header, sizeof header);
     }
 }
 
-// Undoes whatever open_output made before it failed; the thread has not run.
-void Mixer::release_after_failure() {
+void Mixer::release_output() {
+    if (is_open_) {
+        // The thread is stopped before anything it uses is released.
+        plat::thread_resume(thread_);
+        plat::event_set(stop_event_);
+        plat::event_wait(done_event_, plat::INFINITE_WAIT);
+        plat::sleep_ms(SETTLE_MS);
+    } else {
+        plat::thread_cancel(thread_);  // never resumed: it ends without running
+    }
+    plat::event_close(stop_event_);
+    plat::event_close(done_event_);
+    stop_event_ = done_event_ = nullptr;
+    plat::thread_close(thread_);
+    thread_ = nullptr;
     if (device_ != nullptr) {
+        if (is_open_) {
+            plat::wave_out_reset(device_);
+            for (std::uint32_t k = 0; k < OUTPUT_BUFFER_COUNT; ++k) {
+                plat::wave_out_unprepare(device_, &headers_[k], sizeof headers_[k]);
+            }
+        }
         plat::wave_out_close(device_);
         device_ = nullptr;
     }
-    delete[] headers_;
-    headers_ = nullptr;
-    plat::event_close(stop_event_);
-    plat::event_close(done_event_);
-    stop_event_ = done_event_ = nullptr;
-    plat::thread_cancel(thread_);
-    plat::thread_close(thread_);
-    thread_ = nullptr;
-    delete lock_;
-    lock_ = nullptr;
-    delete[] buffer_memory_;
-    buffer_memory_ = nullptr;
-    delete_voices();
-}
-
-void Mixer::delete_voices() {
-    for (std::uint32_t i = 0; voices_ != nullptr && i < voice_count_; ++i) {
-        delete voices_[i];
+    if (is_open_) {
+        unload_all_slots();  // a failed open keeps the sounds loaded before it
     }
-    delete[] voices_;
-    voices_ = nullptr;
+    headers_.reset();
+    buffer_memory_.reset();
+    voices_.reset();
     voice_count_ = 0;
+    is_open_ = false;
 }
 
 void Mixer::close_output() {
-    if (!is_open_) {
-        return;
+    if (is_open_) {
+        release_output();
     }
-    // The thread is stopped before anything it uses is released.
-    plat::thread_resume(thread_);
-    plat::event_set(stop_event_);
-    plat::event_wait(done_event_, plat::INFINITE_WAIT);
-    plat::sleep_ms(SETTLE_MS);
-    plat::event_close(stop_event_);
-    plat::event_close(done_event_);
-    stop_event_ = done_event_ = nullptr;
-    plat::thread_close(thread_);
-    thread_ = nullptr;
-    plat::wave_out_reset(device_);
-    for (std::uint32_t k = 0; k < OUTPUT_BUFFER_COUNT; ++k) {
-        plat::wave_out_unprepare(device_, &headers_[k], sizeof headers_[k]);
-    }
-    plat::wave_out_close(device_);
-    device_ = nullptr;
-    unload_all_slots();
-    delete[] headers_;
-    headers_ = nullptr;
-    delete[] buffer_memory_;
-    buffer_memory_ = nullptr;
-    delete_voices();
-    delete lock_;
-    lock_ = nullptr;
-    is_open_ = false;
 }
 
 std::uint32_t Mixer::mixer_thread(void* mixer) {
@@ -219,9 +193,10 @@ std::uint32_t Mixer::mixer_thread(void* mixer) {
 
 void Mixer::refill_buffer(plat::WaveHeader* header) {
     current_buffer_ = header->data;
-    lock_->enter();
-    mix_buffer();
-    lock_->leave();
+    {
+        const plat::LockHeld held(lock_);
+        mix_buffer();
+    }
     plat::wave_out_unprepare(device_, header, sizeof *header);
     *header = plat::WaveHeader{};
     header->length = buffer_bytes_;
@@ -235,7 +210,7 @@ void Mixer::mix_buffer() {
     for (std::uint32_t i = 0; i < count; ++i) {
         std::int32_t acc = 0;
         for (std::uint32_t v = 0; v < voice_count_; ++v) {
-            Sound* voice = voices_[v];
+            Sound* voice = voices_[v].get();
             if (voice->finished) {
                 continue;
             }

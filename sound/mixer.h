@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "platform/sync.h"
 #include "platform/wave_out.h"
@@ -19,6 +20,7 @@ constexpr std::uint32_t OUTPUT_QUEUE_MS = 135;
 class Mixer {
   public:
     Mixer() = default;
+    // Closes the output; the sounds still in their slots go with the mixer.
     ~Mixer();
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
@@ -26,7 +28,7 @@ class Mixer {
     // rate_index 0 to 2 picks OUTPUT_RATES; sixteen_bit 1 or 0. True when the output runs.
     bool open_output(std::int32_t rate_index, std::uint32_t sixteen_bit, std::uint32_t unused,
                      std::uint32_t voice_count);
-    // Stops the thread, then releases the device, the sounds, the voices and the lock.
+    // Stops the thread, then releases the device, the sounds and the voices.
     void close_output();
 
     // The lowest free slot with the sound loaded into it, or -1.
@@ -46,10 +48,10 @@ class Mixer {
     bool is_open() const { return is_open_; }
     std::uint32_t voice_count() const { return voice_count_; }
     const Sound* voice(std::uint32_t index) const {
-        return index < voice_count_ ? voices_[index] : nullptr;
+        return index < voice_count_ ? voices_[index].get() : nullptr;
     }
     const Sound* slot(std::int32_t index) const {
-        return slot_valid(index) ? slots_[index] : nullptr;
+        return slot_valid(index) ? slots_[index].get() : nullptr;
     }
     std::uint32_t buffer_bytes() const { return buffer_bytes_; }
     std::uint32_t total_bytes() const { return total_bytes_; }
@@ -70,9 +72,10 @@ class Mixer {
     bool make_buffers();
     bool open_device();
     void queue_first_buffers();
-    void release_after_failure();
-    void delete_voices();
-    std::int32_t store_slot(Sound* sound, std::int32_t result);
+    // The one teardown of the output, after a failed open as after close_output: whatever of
+    // it exists is released, the thread first.
+    void release_output();
+    std::int32_t store_slot(std::unique_ptr<Sound> sound, std::int32_t result);
     std::int32_t find_free_slot() const;
     std::int32_t start_voice(Sound* source);
     // The mixer thread's work for one buffer the device handed back.
@@ -84,18 +87,19 @@ class Mixer {
     std::int32_t rate_index_ = 1;
     std::uint32_t sixteen_bit_ = 0;
     std::uint32_t voice_count_ = 0;
-    Sound** voices_ = nullptr;
-    Sound* slots_[SLOT_COUNT] = {};
+    std::unique_ptr<std::unique_ptr<Sound>[]> voices_;
+    std::unique_ptr<Sound> slots_[SLOT_COUNT];
     plat::Thread* thread_ = nullptr;
     plat::ThreadId thread_id_ = 0;
-    plat::Lock* lock_ = nullptr;
+    // Held by whoever changes the voices or the slots while the mixer thread may read them.
+    plat::Lock lock_;
     plat::Event* stop_event_ = nullptr;
     plat::Event* done_event_ = nullptr;
     plat::WaveOut device_ = nullptr;
     plat::WaveFormat output_format_{};
-    plat::WaveHeader* headers_ = nullptr;
+    std::unique_ptr<plat::WaveHeader[]> headers_;
     std::uint32_t buffer_count_ = 0;
-    std::uint8_t* buffer_memory_ = nullptr;
+    std::unique_ptr<std::uint8_t[]> buffer_memory_;
     std::uint32_t total_bytes_ = 0;
     std::uint32_t buffer_bytes_ = 0;
     std::uint32_t frame_bytes_ = 0;

@@ -1,5 +1,7 @@
 // The mixer's slots of loaded sounds and the starting and ending of voices.
+#include <memory>
 #include <new>
+#include <utility>
 
 #include "sound/memory_sound.h"
 #include "sound/mixer.h"
@@ -46,14 +48,13 @@ std::int32_t Mixer::find_free_slot() const {
     return -1;
 }
 
-// Keeps the sound in the lowest free slot when it loaded (result 0); otherwise deletes it.
-std::int32_t Mixer::store_slot(Sound* sound, std::int32_t result) {
+// Keeps the sound in the lowest free slot when it loaded (result 0); otherwise it goes.
+std::int32_t Mixer::store_slot(std::unique_ptr<Sound> sound, std::int32_t result) {
     std::int32_t slot = find_free_slot();
     if (sound == nullptr || result != SOUND_OK || slot < 0) {
-        delete sound;
         return -1;
     }
-    slots_[slot] = sound;
+    slots_[slot] = std::move(sound);
     return slot;
 }
 
@@ -61,16 +62,18 @@ std::int32_t Mixer::load_streamed_slot(const char16_t* name, std::int32_t offset
     if (find_free_slot() < 0) {
         return -1;
     }
-    auto* sound = new (std::nothrow) StreamedSound;
-    return store_slot(sound, sound != nullptr ? sound->open_riff(name, offset) : SOUND_FAILED);
+    std::unique_ptr<StreamedSound> sound(new (std::nothrow) StreamedSound);
+    const std::int32_t result = sound != nullptr ? sound->open_riff(name, offset) : SOUND_FAILED;
+    return store_slot(std::move(sound), result);
 }
 
 std::int32_t Mixer::load_memory_slot(const char16_t* name, std::int32_t offset) {
     if (find_free_slot() < 0) {
         return -1;
     }
-    auto* sound = new (std::nothrow) MemorySound;
-    return store_slot(sound, sound != nullptr ? sound->load_riff(name, offset) : SOUND_FAILED);
+    std::unique_ptr<MemorySound> sound(new (std::nothrow) MemorySound);
+    const std::int32_t result = sound != nullptr ? sound->load_riff(name, offset) : SOUND_FAILED;
+    return store_slot(std::move(sound), result);
 }
 
 void Mixer::unload_slot(std::int32_t slot) {
@@ -78,21 +81,14 @@ void Mixer::unload_slot(std::int32_t slot) {
         return;
     }
     // While the output runs the mixer thread must not read the sound as it goes.
-    plat::Lock* held = is_open_ ? lock_ : nullptr;
-    if (held != nullptr) {
-        held->enter();
-    }
-    Sound* sound = slots_[slot];
+    const plat::LockHeld held(lock_);
+    const Sound& sound = *slots_[slot];
     for (std::uint32_t v = 0; v < voice_count_; ++v) {
-        if (!voices_[v]->finished && voice_plays(*voices_[v], *sound)) {
+        if (!voices_[v]->finished && voice_plays(*voices_[v], sound)) {
             voices_[v]->finished = true;
         }
     }
-    delete sound;
-    slots_[slot] = nullptr;
-    if (held != nullptr) {
-        held->leave();
-    }
+    slots_[slot].reset();
 }
 
 void Mixer::unload_all_slots() {
@@ -105,10 +101,8 @@ std::int32_t Mixer::play_slot(std::int32_t slot) {
     if (!is_open_ || !slot_valid(slot) || slots_[slot] == nullptr) {
         return -1;
     }
-    lock_->enter();
-    std::int32_t voice = start_voice(slots_[slot]);
-    lock_->leave();
-    return voice;
+    const plat::LockHeld held(lock_);
+    return start_voice(slots_[slot].get());
 }
 
 // Reuses the first idle voice of the sound's class, else replaces the first idle voice of the
@@ -123,12 +117,11 @@ std::int32_t Mixer::start_voice(Sound* source) {
     }
     for (std::uint32_t v = 0; v < voice_count_ && chosen < 0; ++v) {
         if (voices_[v]->finished) {
-            Sound* fresh = new_voice(type);
+            std::unique_ptr<Sound> fresh(new_voice(type));
             if (fresh == nullptr) {
                 return -1;
             }
-            delete voices_[v];
-            voices_[v] = fresh;
+            voices_[v] = std::move(fresh);
             chosen = static_cast<std::int32_t>(v);
         }
     }

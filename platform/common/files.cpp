@@ -14,6 +14,7 @@
 #include <new>
 
 #include "platform/common/file_backend.h"
+#include "platform/wide_string.h"
 
 namespace plat {
 
@@ -153,10 +154,7 @@ bool replace_file(const char* target, const char* temp, const void* data, std::s
 // path followed by ".tmp", in the handheld's form.
 bool temp_name_of(const char16_t* path, char16_t* out) {
     static const char16_t suffix[] = u".tmp";
-    std::size_t length = 0;
-    while (path[length] != 0) {
-        ++length;
-    }
+    const std::size_t length = wide_length(path);
     if (length + sizeof suffix / sizeof suffix[0] > MAX_PATH_CHARS) {
         return false;
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/common/file_backend.h"
+#include "platform/common/wide_text.h"
 
 namespace plat::detail {
 namespace {
@@ -11,22 +12,7 @@ namespace {
 // Appends one code point as UTF-8; false when it does not fit before the terminator.
 bool put_utf8(char32_t code, char* out, std::size_t capacity, std::size_t* used) {
     char bytes[4];
-    std::size_t count = 0;
-    if (code < 0x80) {
-        bytes[count++] = static_cast<char>(code);
-    } else if (code < 0x800) {
-        bytes[count++] = static_cast<char>(0xC0 | (code >> 6));
-        bytes[count++] = static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        bytes[count++] = static_cast<char>(0xE0 | (code >> 12));
-        bytes[count++] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        bytes[count++] = static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        bytes[count++] = static_cast<char>(0xF0 | (code >> 18));
-        bytes[count++] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        bytes[count++] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        bytes[count++] = static_cast<char>(0x80 | (code & 0x3F));
-    }
+    const std::size_t count = encode_utf8(code, bytes);
     if (*used + count >= capacity) {
         return false;
     }

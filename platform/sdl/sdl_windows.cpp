@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/instance.h"
 #include "platform/common/shell_state.h"
 #include "platform/common/wide_text.h"
 #include "platform/keys.h"
-#include "platform/sdl/sdl_instance.h"
 #include "platform/sdl/sdl_state.h"
 
 namespace plat {
@@ -273,7 +273,7 @@ bool window_created(Window* window) {
     sdl::set_icon(window, sdl);
     auto* side = new sdl::SdlWindow();
     side->window = sdl;
-    side->listener = sdl::instance_listen(window->class_name, window->title);
+    side->listener = instance_listen(window->class_name, window->title);
     window->backend = side;
     sdl::sdl_windows().push_back(window);
     if ((window->style & WS_VISIBLE) != 0) {
@@ -287,7 +287,7 @@ void window_destroyed(Window* window) {
     if (side == nullptr) {
         return;
     }
-    sdl::instance_close(side->listener);
+    instance_close(side->listener);
     side->listener = -1;
     side->destroyed = true;
     if (side->window != nullptr) {
@@ -331,7 +331,7 @@ void window_focused(Window* window) {
 
 void window_raised(Window* window, bool /*with_owned*/) {
     if (window->foreign) {
-        sdl::instance_request_raise(window->class_name, window->title);
+        instance_request_raise(window->class_name, window->title);
         return;
     }
     sdl::SdlWindow* side = sdl::sdl_window(window);
@@ -342,7 +342,7 @@ void window_raised(Window* window, bool /*with_owned*/) {
 }
 
 Window* find_foreign_window(const char16_t* class_name, const char16_t* title) {
-    if (title == nullptr || !sdl::instance_exists(class_name, title)) {
+    if (title == nullptr || !instance_exists(class_name, title)) {
         return nullptr;
     }
     return window_core::foreign_window(class_name, title);

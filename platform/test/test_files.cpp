@@ -3,6 +3,7 @@
 
 #include "platform/files.h"
 #include "platform/test/test_files.h"
+#include "platform/wide_string.h"
 
 namespace plat {
 namespace {
@@ -28,12 +29,6 @@ const char16_t* name_of(const char16_t* path) {
     return name;
 }
 
-bool same_text(const char16_t* a, const char16_t* b) {
-    for (; *a != 0 && *a == *b; ++a, ++b) {
-    }
-    return *a == *b;
-}
-
 }  // namespace
 
 namespace detail {
@@ -41,7 +36,7 @@ namespace detail {
 bool backend_refuses_open(const char16_t* path) {
     FileFaults& state = faults();
     std::lock_guard<std::mutex> guard(state.lock);
-    return state.refused[0] != 0 && same_text(name_of(path), state.refused);
+    return state.refused[0] != 0 && wide_equal(name_of(path), state.refused);
 }
 
 ReplaceCut backend_take_replace_cut() {

@@ -4,6 +4,7 @@
 
 #include "platform/files.h"
 #include "platform/test/test_files.h"
+#include "platform/wide_string.h"
 
 namespace plat {
 namespace {
@@ -19,14 +20,6 @@ struct ModulePath {
 ModulePath& module_path() {
     static ModulePath state;
     return state;
-}
-
-std::size_t length_of(const char16_t* text) {
-    std::size_t length = 0;
-    while (text[length] != 0) {
-        ++length;
-    }
-    return length;
 }
 
 std::size_t folder_length_of(const char16_t* path, std::size_t length) {
@@ -71,7 +64,7 @@ bool module_file_name(char16_t* out, std::size_t capacity) {
     if (!state.chosen) {
         return detail::linux_module_file_name(out, capacity);
     }
-    const std::size_t length = length_of(state.path);
+    const std::size_t length = wide_length(state.path);
     if (length >= capacity) {
         return false;
     }
@@ -102,7 +95,7 @@ void set_module_path(const char16_t* module_path_text, const char* real_folder) 
     if (module_path_text == nullptr) {
         return;
     }
-    const std::size_t length = length_of(module_path_text);
+    const std::size_t length = wide_length(module_path_text);
     if (length >= MAX_PATH_CHARS) {
         return;
     }

@@ -11,8 +11,8 @@
 #include "kit/graphics.h"
 #include "kit/image_decode.h"
 #include "platform/test/test_files.h"
-#include "tests/archive/archive_builder.h"
-#include "tests/archive/temp_folder.h"
+#include "tests/support/archive_builder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

@@ -14,9 +14,10 @@
 #include "platform/windows.h"
 #include "shell/entry.h"
 #include "shell/game_app.h"
-#include "tests/archive/archive_builder.h"
-#include "tests/archive/temp_folder.h"
-#include "tests/archive/test_images.h"
+#include "tests/support/archive_builder.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_images.h"
+#include "tests/support/watched_game.h"
 
 namespace {
 
@@ -25,27 +26,7 @@ using testkit::Bytes;
 
 constexpr std::uint32_t SPLASH_RGB = 0x3C9A5E;
 
-shell::AppConfig game_config() {
-    return shell::game_config(plat::program_instance());
-}
-
-// The game as it runs, noting the moment its splash phase ends.
-class WatchedGame : public shell::GameApp {
-  public:
-    WatchedGame() : GameApp(game_config()) {}
-
-    kit::Result step_frame(kit::Surface* back_buffer, std::uint32_t flags) override {
-        const kit::Result result = GameApp::step_frame(back_buffer, flags);
-        if (running_ != 0 && running_tick < 0) {
-            running_tick = static_cast<std::int64_t>(plat::tick_count() - splash_start_);
-            running_flip = test::flip_count();
-        }
-        return result;
-    }
-
-    std::int64_t running_tick = -1;  // milliseconds after the splash began
-    int running_flip = -1;
-};
+using testkit::WatchedGame;
 
 class StartupTest : public ::testing::Test {
   protected:
@@ -91,8 +72,8 @@ TEST_F(StartupTest, TheSplashStaysAtLeastThreeSeconds) {
     test::at_tick(4000, test::close_request());
     EXPECT_EQ(game.run(), kit::S_OK);
 
-    ASSERT_GE(game.running_tick, 3000);
-    EXPECT_LE(game.running_tick, 3000 + 2 * 44);  // within a frame or two of the 3000 ms
+    ASSERT_GE(game.ms_after_splash, 3000);
+    EXPECT_LE(game.ms_after_splash, 3000 + 2 * 44);  // within a frame or two of the 3000 ms
     ASSERT_GE(game.running_flip, 2);
     for (int flip = 0; flip < game.running_flip; ++flip) {
         EXPECT_TRUE(shown[flip].splash) << "flip " << flip << " at " << shown[flip].tick;
@@ -107,7 +88,7 @@ TEST_F(StartupTest, AMissingSplashLeavesItsFramesEmptyAndTheGameGoesOn) {
     WatchedGame game;
     test::at_tick(4000, test::close_request());
     EXPECT_EQ(game.run(), kit::S_OK);
-    EXPECT_GE(game.running_tick, 3000);
+    EXPECT_GE(game.ms_after_splash, 3000);
     EXPECT_TRUE(test::boxes().empty());
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The game's code above the platform seam includes only the C++ standard library (whose
 # headers have no suffix), libpng and zlib in the kit, and the project's own headers; never a
-# backend's. Fails naming every other include.
+# backend's, nor what the backends share (platform/common/). Fails naming every other include.
 set -euo pipefail
 root="$1"
 status=0
@@ -19,7 +19,7 @@ for folder in kit layout images shell play sound; do
     elif [[ "$text" =~ \"([^\"]+)\" ]]; then
       header="${BASH_REMATCH[1]}"
       if ! [[ "$header" =~ ^(kit|layout|images|shell|play|sound|platform)/ ]] ||
-         [[ "$header" =~ ^platform/(sdl|test)/ ]]; then
+         [[ "$header" =~ ^platform/(sdl|test|common)/ ]]; then
         echo "$file:$line: header from below the platform seam: \"$header\""
         status=1
       fi

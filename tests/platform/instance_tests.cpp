@@ -3,9 +3,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
-#include "platform/sdl/sdl_instance.h"
+#include "platform/common/instance.h"
 
 namespace {
 
@@ -20,20 +22,128 @@ std::u16string unique_class() {
 
 TEST(SingleInstance, ASecondStartFindsTheFirstAndAsksItForward) {
     const std::u16string class_name = unique_class();
-    EXPECT_FALSE(plat::sdl::instance_exists(class_name, u"Tolva Korvanes"));
-    const int listener = plat::sdl::instance_listen(class_name, u"Tolva Korvanes");
+    EXPECT_FALSE(plat::instance_exists(class_name, u"Tolva Korvanes"));
+    const int listener = plat::instance_listen(class_name, u"Tolva Korvanes");
     ASSERT_GE(listener, 0);
-    EXPECT_LT(plat::sdl::instance_listen(class_name, u"Tolva Korvanes"), 0)
+    EXPECT_LT(plat::instance_listen(class_name, u"Tolva Korvanes"), 0)
         << "the name belongs to the first";
-    EXPECT_TRUE(plat::sdl::instance_exists(class_name, u"Tolva Korvanes"));
-    EXPECT_FALSE(plat::sdl::instance_exists(class_name, u"Another title"));
-    EXPECT_FALSE(plat::sdl::instance_raise_requested(listener)) << "looking is no request";
-    EXPECT_TRUE(plat::sdl::instance_request_raise(class_name, u"Tolva Korvanes"));
-    EXPECT_TRUE(plat::sdl::instance_raise_requested(listener));
-    EXPECT_FALSE(plat::sdl::instance_raise_requested(listener)) << "answered once";
-    plat::sdl::instance_close(listener);
-    EXPECT_FALSE(plat::sdl::instance_exists(class_name, u"Tolva Korvanes"));
-    EXPECT_FALSE(plat::sdl::instance_request_raise(class_name, u"Tolva Korvanes"));
+    EXPECT_TRUE(plat::instance_exists(class_name, u"Tolva Korvanes"));
+    EXPECT_FALSE(plat::instance_exists(class_name, u"Another title"));
+    EXPECT_FALSE(plat::instance_raise_requested(listener)) << "looking is no request";
+    EXPECT_TRUE(plat::instance_request_raise(class_name, u"Tolva Korvanes"));
+    EXPECT_TRUE(plat::instance_raise_requested(listener));
+    EXPECT_FALSE(plat::instance_raise_requested(listener)) << "answered once";
+    plat::instance_close(listener);
+    EXPECT_FALSE(plat::instance_exists(class_name, u"Tolva Korvanes"));
+    EXPECT_FALSE(plat::instance_request_raise(class_name, u"Tolva Korvanes"));
+}
+
+// Sets the variables that name the display for as long as it lives; nullptr unsets one.
+class DisplayEnvironment {
+  public:
+    DisplayEnvironment(const char* x11, const char* wayland, const char* driver = nullptr) {
+        set("DISPLAY", x11);
+        set("WAYLAND_DISPLAY", wayland);
+        set("SDL_VIDEODRIVER", driver);
+    }
+    ~DisplayEnvironment() {
+        for (const Saved& saved : saved_) {
+            if (saved.was_set) {
+                setenv(saved.name, saved.value.c_str(), 1);
+            } else {
+                unsetenv(saved.name);
+            }
+        }
+    }
+    DisplayEnvironment(const DisplayEnvironment&) = delete;
+    DisplayEnvironment& operator=(const DisplayEnvironment&) = delete;
+
+  private:
+    struct Saved {
+        const char* name;
+        bool was_set;
+        std::string value;
+    };
+    void set(const char* name, const char* value) {
+        const char* old = std::getenv(name);
+        saved_.push_back({name, old != nullptr, old != nullptr ? old : ""});
+        if (value != nullptr) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    std::vector<Saved> saved_;
+};
+
+struct DisplayCase {
+    const char* x11;
+    const char* wayland;
+    const char* driver;
+    const char* expected;
+};
+
+TEST(SingleInstance, TheDisplayIsTheOneSdlConnectsTo) {
+    const DisplayCase cases[] = {
+        {":0", nullptr, nullptr, "x11::0"},
+        {":0.1", nullptr, nullptr, "x11::0"},
+        {"host.example:10.0", nullptr, nullptr, "x11:host.example:10"},
+        {":1", "wayland-1", nullptr, "x11::1"},
+        {":1", "wayland-1", "x11", "x11::1"},
+        {":1", "wayland-1", "wayland", "wayland:wayland-1"},
+        {":1", nullptr, "wayland,x11", "wayland:wayland-0"},
+        {nullptr, "wayland-2", nullptr, "wayland:wayland-2"},
+        {"", "wayland-2", nullptr, "wayland:wayland-2"},
+        {nullptr, nullptr, nullptr, ""},
+    };
+    for (const DisplayCase& c : cases) {
+        const DisplayEnvironment environment(c.x11, c.wayland, c.driver);
+        EXPECT_EQ(plat::instance_display(), c.expected)
+            << (c.x11 ? c.x11 : "-") << " " << (c.wayland ? c.wayland : "-") << " "
+            << (c.driver ? c.driver : "-");
+    }
+}
+
+TEST(SingleInstance, OnlyAStartOnTheSameDisplayFindsTheFirst) {
+    const std::u16string class_name = unique_class() + u" displays";
+    int first = -1;
+    {
+        const DisplayEnvironment environment(":91", nullptr);
+        first = plat::instance_listen(class_name, u"Tolva Korvanes");
+        ASSERT_GE(first, 0);
+    }
+    {
+        // Another screen of the same X server: the first is brought forward.
+        const DisplayEnvironment environment(":91.1", nullptr);
+        EXPECT_TRUE(plat::instance_exists(class_name, u"Tolva Korvanes"));
+        EXPECT_LT(plat::instance_listen(class_name, u"Tolva Korvanes"), 0);
+        EXPECT_TRUE(plat::instance_request_raise(class_name, u"Tolva Korvanes"));
+        EXPECT_TRUE(plat::instance_raise_requested(first));
+    }
+    int second = -1;
+    int third = -1;
+    {
+        // Another X display: nothing is found, and the start opens its own window.
+        const DisplayEnvironment environment(":92", nullptr);
+        EXPECT_FALSE(plat::instance_exists(class_name, u"Tolva Korvanes"));
+        EXPECT_FALSE(plat::instance_request_raise(class_name, u"Tolva Korvanes"));
+        second = plat::instance_listen(class_name, u"Tolva Korvanes");
+        EXPECT_GE(second, 0);
+    }
+    {
+        // A Wayland display is another display again.
+        const DisplayEnvironment environment(nullptr, "wayland-91");
+        EXPECT_FALSE(plat::instance_exists(class_name, u"Tolva Korvanes"));
+        third = plat::instance_listen(class_name, u"Tolva Korvanes");
+        EXPECT_GE(third, 0);
+        EXPECT_TRUE(plat::instance_request_raise(class_name, u"Tolva Korvanes"));
+        EXPECT_TRUE(plat::instance_raise_requested(third));
+    }
+    EXPECT_FALSE(plat::instance_raise_requested(first)) << "no request reached the first";
+    EXPECT_FALSE(plat::instance_raise_requested(second));
+    plat::instance_close(third);
+    plat::instance_close(second);
+    plat::instance_close(first);
 }
 
 // Runs what in a child process of another user; returns once the child has done it. The child
@@ -89,25 +199,24 @@ TEST(SingleInstance, AnotherUsersProgramIsNeitherFoundNorHeard) {
     const std::u16string class_name = unique_class() + u" other";
     {
         // Another user holds the name: it is not this user's game, and gets no requests.
-        OtherUser squatter([&class_name] {
-            return plat::sdl::instance_listen(class_name, u"Tolva Korvanes") >= 0;
-        });
+        OtherUser squatter(
+            [&class_name] { return plat::instance_listen(class_name, u"Tolva Korvanes") >= 0; });
         ASSERT_TRUE(squatter.ok());
-        EXPECT_FALSE(plat::sdl::instance_exists(class_name, u"Tolva Korvanes"));
-        EXPECT_FALSE(plat::sdl::instance_request_raise(class_name, u"Tolva Korvanes"));
+        EXPECT_FALSE(plat::instance_exists(class_name, u"Tolva Korvanes"));
+        EXPECT_FALSE(plat::instance_request_raise(class_name, u"Tolva Korvanes"));
     }
-    const int listener = plat::sdl::instance_listen(class_name, u"Tolva Korvanes");
+    const int listener = plat::instance_listen(class_name, u"Tolva Korvanes");
     ASSERT_GE(listener, 0);
     {
         // Another user's request to come forward is not answered.
         OtherUser caller([&class_name] {
-            plat::sdl::instance_request_raise(class_name, u"Tolva Korvanes");
+            plat::instance_request_raise(class_name, u"Tolva Korvanes");
             return true;  // the caller cannot tell that it was not heard
         });
         ASSERT_TRUE(caller.ok());
-        EXPECT_FALSE(plat::sdl::instance_raise_requested(listener));
+        EXPECT_FALSE(plat::instance_raise_requested(listener));
     }
-    plat::sdl::instance_close(listener);
+    plat::instance_close(listener);
 }
 
 }  // namespace

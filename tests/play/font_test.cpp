@@ -12,9 +12,9 @@
 #include "kit/graphics.h"
 #include "platform/test/test_files.h"
 #include "play/bitmap_font.h"
-#include "tests/archive/archive_builder.h"
-#include "tests/archive/temp_folder.h"
-#include "tests/archive/test_images.h"
+#include "tests/support/archive_builder.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_images.h"
 
 namespace {
 

@@ -441,7 +441,7 @@ TEST_F(MatchTest, TheCrystalSoundNeedsDetailTwo) {
     }
 }
 
-TEST_F(MatchTest, ABombThatBlastedBeforeChainsAgainInAColourClear) {
+TEST_F(MatchTest, ABombThatBlastedBeforeDoesNotChainAgainInAColourClear) {
     // The colour-1 bomb went off in an earlier cascade and stayed on as a new bomb.
     set_board({
         "*0------",
@@ -452,8 +452,11 @@ TEST_F(MatchTest, ABombThatBlastedBeforeChainsAgainInAColourClear) {
     cell(4, 3).detonated = 1;
 
     ASSERT_EQ(screen->try_swap(0, 0, 1, 0), 1);
-    EXPECT_EQ(screen->match_records[0].value_sum, 1 + 17);
-    EXPECT_EQ(cell(5, 4).blast, 1);
+    // The colour-0 bomb's blast counts the colour-1 bomb as one cell, not its nine.
+    EXPECT_EQ(screen->match_records[0].value_sum, 1 + 9);
+    EXPECT_EQ(app.effects, (std::vector<std::int32_t>{play::SOUND_BLAST, play::SOUND_CRYSTAL}));
+    EXPECT_EQ(cell(5, 4).blast, 0);
+    EXPECT_EQ(cell(4, 3).blast, 1);
 }
 
 TEST_F(MatchTest, PendingTestsTellBlastsFromColourClears) {

@@ -33,6 +33,25 @@ void expect_defaults(const SettingsStore& store) {
     }
 }
 
+// The file is written by other programs too: its layout is fixed, whatever the store makes of it.
+TEST(SettingsLayout, IsTheFileFormat) {
+    struct Expected {
+        std::size_t offset, field_size, count;
+    };
+    const Expected expected[shell::SETTINGS_PART_COUNT] = {
+        {0, 255, 1}, {255, 4, 4}, {271, 4, 4}, {287, 536, 4}, {2431, 4, 4}, {2447, 4, 1},
+    };
+    for (std::size_t i = 0; i < shell::SETTINGS_PART_COUNT; ++i) {
+        const shell::SettingsFilePart& part = shell::SETTINGS_FILE_PARTS[i];
+        EXPECT_EQ(part.offset, expected[i].offset) << part.name;
+        EXPECT_EQ(part.field_size, expected[i].field_size) << part.name;
+        EXPECT_EQ(part.count, expected[i].count) << part.name;
+    }
+    EXPECT_EQ(shell::SETTINGS_FILE_SIZE, 2451u);
+    EXPECT_EQ(shell::SAVED_CELL_SIZE, 8u);
+    EXPECT_EQ(shell::SAVED_PROGRESS_OFFSET, 512u);
+}
+
 TEST_F(SettingsFile, FirstStartGivesDefaultsAndExitWritesTheWholeFile) {
     SettingsStore store;
     std::int32_t existed = -1;

@@ -1,7 +1,5 @@
 #include "tests/settings/settings_helpers.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -45,17 +43,18 @@ std::vector<Field> option_fields() {
             store->put_options(v[0], v[1], v[2], v[3]);
             return value;
         };
-        fields.push_back({names[k], 255 + 4 * static_cast<std::size_t>(k), get, put});
+        fields.push_back({names[k], shell::settings_offset(shell::PART_OPTIONS, k), get, put});
     }
     return fields;
 }
 
 void add_saved_game(std::vector<Field>* fields, std::int32_t mode) {
-    const std::size_t base = 287 + 536 * static_cast<std::size_t>(mode - 1);
+    const std::size_t base = shell::settings_offset(shell::PART_SAVED_GAMES, mode - 1);
     const std::string game = "mode " + std::to_string(mode) + " ";
     for (std::int32_t y = 0; y < 8; ++y) {
         for (std::int32_t x = 0; x < 8; ++x) {
-            const std::size_t at = base + 8 * static_cast<std::size_t>(x + 8 * y);
+            const std::size_t at =
+                base + shell::SAVED_CELL_SIZE * static_cast<std::size_t>(x + 8 * y);
             const std::string cell = game + "(" + std::to_string(x) + "," + std::to_string(y) + ")";
             fields->push_back({cell + " kind", at,
                                [=](const SettingsStore& s) { return s.get_saved_kind(mode, x, y); },
@@ -86,8 +85,9 @@ void add_saved_game(std::vector<Field>* fields, std::int32_t mode) {
             s->put_saved_progress(mode, v[0], v[1], v[2], v[3], v[4], v[5]);
             return value;
         };
-        fields->push_back(
-            {game + names[k], base + 512 + 4 * static_cast<std::size_t>(k), get, put});
+        fields->push_back({game + names[k],
+                           base + shell::SAVED_PROGRESS_OFFSET + 4 * static_cast<std::size_t>(k),
+                           get, put});
     }
 }
 
@@ -95,7 +95,7 @@ std::vector<Field> build_every_field() {
     std::vector<Field> fields = option_fields();
     for (std::int32_t mode = 1; mode <= 4; ++mode) {
         fields.push_back({"best score " + std::to_string(mode),
-                          271 + 4 * static_cast<std::size_t>(mode - 1),
+                          shell::settings_offset(shell::PART_BEST_SCORES, mode - 1),
                           [=](const SettingsStore& s) { return s.get_best_score(mode); },
                           [=](SettingsStore* s, std::int32_t v) {
                               s->put_best_score(mode, v);
@@ -107,14 +107,14 @@ std::vector<Field> build_every_field() {
     }
     for (std::int32_t mode = 1; mode <= 4; ++mode) {
         fields.push_back({"help shown " + std::to_string(mode),
-                          2431 + 4 * static_cast<std::size_t>(mode - 1),
+                          shell::settings_offset(shell::PART_HELP_SHOWN, mode - 1),
                           [=](const SettingsStore& s) { return s.get_help_shown(mode); },
                           [=](SettingsStore* s, std::int32_t) {
                               s->put_help_shown(mode);
                               return 1;
                           }});
     }
-    fields.push_back({"resume_mode", 2447,
+    fields.push_back({"resume_mode", shell::settings_offset(shell::PART_RESUME_MODE),
                       [](const SettingsStore& s) { return s.get_resume_mode(); },
                       [](SettingsStore* s, std::int32_t v) {
                           s->put_resume_mode(v);
@@ -144,16 +144,13 @@ Bytes patterned_image() {
 }
 
 void ProgramFolder::SetUp() {
-    char pattern[] = "/tmp/korv-settings-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
+    folder_ = temp_.path();
     plat::test::reset_files();
     plat::test::set_module_path(u"\\Program Files\\Korvanes\\Korvanes", folder_.c_str());
 }
 
 void ProgramFolder::TearDown() {
     plat::test::reset_files();
-    std::filesystem::remove_all(folder_);
 }
 
 void ProgramFolder::write_file(const std::string& path, const Bytes& bytes) const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shell/settings_store.h"
+#include "tests/support/temp_folder.h"
 
 namespace korv_test {
 
@@ -45,6 +46,7 @@ class ProgramFolder : public ::testing::Test {
     Bytes read_file(const std::string& path) const;
     bool exists(const std::string& path) const;
 
+    testkit::TempFolder temp_;  // removed with the fixture
     std::string folder_;
 };
 

@@ -45,34 +45,36 @@ class WholeRun : public ProgramFolder {
     }
 };
 
-TEST_F(WholeRun, SettingsShownInTheMenuComeBackByteForByte) {
+TEST_F(WholeRun, OptionsWithNoGameToResumeComeBackByteForByte) {
     Bytes image = patterned_image();
     const std::int32_t options[] = {2, 5, 3, 1};
     for (std::size_t k = 0; k < 4; ++k) {
-        put_le32(&image, 255 + 4 * k, options[k]);
+        put_le32(&image, shell::settings_offset(shell::PART_OPTIONS, k), options[k]);
     }
-    put_le32(&image, 2447, 0);  // no game to resume: the menu
+    put_le32(&image, shell::settings_offset(shell::PART_RESUME_MODE), 0);  // no game to resume
     image.insert(image.end(), {'t', 'a', 'i', 'l'});
     EXPECT_EQ(run_on(image), image);
 }
 
-TEST_F(WholeRun, GameResumedAtStartComesBackByteForByte) {
-    Bytes image(2451);
-    put_le32(&image, 255, 3);
-    put_le32(&image, 259, 0);
-    put_le32(&image, 263, 1);
-    put_le32(&image, 267, 2);
-    const std::size_t game = 287 + 536;  // mode 2
+TEST_F(WholeRun, GameNamedForResumptionComesBackByteForByte) {
+    using shell::settings_offset;
+    Bytes image(shell::SETTINGS_FILE_SIZE);
+    const std::int32_t options[] = {3, 0, 1, 2};
+    for (std::size_t k = 0; k < 4; ++k) {
+        put_le32(&image, settings_offset(shell::PART_OPTIONS, k), options[k]);
+    }
+    const std::size_t game = settings_offset(shell::PART_SAVED_GAMES, 2 - 1);
     for (std::size_t cell = 0; cell < 64; ++cell) {
-        put_le32(&image, game + 8 * cell, static_cast<std::int32_t>((cell * 5 + cell / 8) % 7));
-        put_le32(&image, game + 8 * cell + 4, cell == 20 ? 1 : 0);
+        const std::size_t at = game + shell::SAVED_CELL_SIZE * cell;
+        put_le32(&image, at, static_cast<std::int32_t>((cell * 5 + cell / 8) % 7));
+        put_le32(&image, at + 4, cell == 20 ? 1 : 0);
     }
     const std::int32_t progress[] = {2, 7000, 12000, 3000, 5000000, 2000000};
     for (std::size_t k = 0; k < 6; ++k) {
-        put_le32(&image, game + 512 + 4 * k, progress[k]);
+        put_le32(&image, game + shell::SAVED_PROGRESS_OFFSET + 4 * k, progress[k]);
     }
-    put_le32(&image, 275, 9000);
-    put_le32(&image, 2447, 2);
+    put_le32(&image, settings_offset(shell::PART_BEST_SCORES, 2 - 1), 9000);
+    put_le32(&image, settings_offset(shell::PART_RESUME_MODE), 2);
     EXPECT_EQ(run_on(image), image);
 }
 
@@ -80,12 +82,13 @@ TEST_F(WholeRun, ValuesNoOptionsPageCouldSetComeBackByteForByte) {
     std::mt19937 random(7);
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        Bytes image(2451 + 37 * static_cast<std::size_t>(round));
+        Bytes image(shell::SETTINGS_FILE_SIZE + 37 * static_cast<std::size_t>(round));
         for (std::uint8_t& byte : image) {
             byte = static_cast<std::uint8_t>(random());
         }
         if (round == 2) {
-            put_le32(&image, 2447, 1);  // and resume a game of nonsense cells
+            // and resume a game of nonsense cells
+            put_le32(&image, shell::settings_offset(shell::PART_RESUME_MODE), 1);
         }
         EXPECT_EQ(run_on(image), image);
     }

@@ -10,9 +10,10 @@
 #include "platform/test/test_files.h"
 #include "shell/entry.h"
 #include "shell/game_app.h"
-#include "tests/archive/archive_builder.h"
-#include "tests/archive/temp_folder.h"
-#include "tests/archive/test_images.h"
+#include "tests/support/archive_builder.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_images.h"
+#include "tests/support/watched_game.h"
 
 namespace {
 
@@ -69,39 +70,11 @@ TEST_F(Entry, AFailureWithoutABoxIsStillReported) {
     EXPECT_TRUE(test::diagnostics().empty()) << "shown once, in its box";
 }
 
-shell::AppConfig game_config() {
-    return shell::game_config(plat::program_instance());
-}
+using testkit::WatchedGame;
 
-// The game, noting the frame in which its splash phase ends.
-class WatchedGame : public shell::GameApp {
-  public:
-    WatchedGame() : GameApp(game_config()) {}
-    kit::Result step_frame(kit::Surface* back_buffer, std::uint32_t flags) override {
-        const kit::Result result = GameApp::step_frame(back_buffer, flags);
-        if (running_ != 0 && running_flip < 0) {
-            running_flip = test::flip_count();
-            running_tick = plat::tick_count();
-        }
-        return result;
-    }
-    int running_flip = -1;
-    std::uint32_t running_tick = 0;
-};
-
-class GameAppStart : public ::testing::Test {
+class GameAppStart : public testkit::SplashOnlyGame {
   protected:
-    void SetUp() override {
-        test::reset();
-        test::set_module_path(u"\\Programs\\Korvanes\\Korvanes", folder_.path().c_str());
-        test::set_run_limits(300, 10000);
-        const layout::ScreenLayout& screen = layout::game_layout();
-        folder_.write("gfx.dat", testkit::splash_only_archive(screen.screen_width,
-                                                              screen.screen_height, 0x204080u));
-    }
-    void TearDown() override { test::reset_files(); }
-
-    testkit::TempFolder folder_;
+    GameAppStart() : SplashOnlyGame(300, 10000) {}
 };
 
 TEST_F(GameAppStart, LoadingPastThreeSecondsEndsTheSplashInTheLoadingFrame) {
@@ -136,7 +109,7 @@ TEST_F(GameAppStart, TheFrameThatEndsTheSplashShowsTheSplashOnceMore) {
     EXPECT_EQ(last, first);
 }
 
-TEST_F(GameAppStart, InputBeforeAnyScreenExistsIsHarmless) {
+TEST_F(GameAppStart, InputDuringAndAfterTheSplashIsHarmless) {
     WatchedGame game;
     for (const test::Input& input :
          {test::stylus_down(10, 10), test::stylus_move(-1, 700), test::stylus_up(479, 639),

@@ -53,10 +53,7 @@ class ProbeApp : public shell::AppBase {
     std::uint32_t skip_left() const { return frames_to_skip_; }
     std::uint32_t active() const { return active_; }
     std::uint32_t frame_rate() const { return config_.frame_rate; }
-    void drop_display() {
-        delete display_;
-        display_ = nullptr;
-    }
+    void drop_display() { display_.reset(); }
 
     kit::Result on_display_opened(kit::Display*, plat::InstanceHandle) override {
         events.push_back("opened");

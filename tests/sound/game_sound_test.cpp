@@ -16,10 +16,11 @@
 #include "shell/settings_store.h"
 #include "sound/memory_sound.h"
 #include "sound/sound_manager.h"
-#include "tests/archive/archive_builder.h"
-#include "tests/archive/temp_folder.h"
-#include "tests/archive/test_images.h"
 #include "tests/sound/sound_files.h"
+#include "tests/support/archive_builder.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_images.h"
+#include "tests/support/watched_game.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ TEST_F(GameSound, MusicLevelZeroKeepsTheMusicRunningSilently) {
     EXPECT_EQ(voice(app_.music_voice())->volume.load(), 48u);
 }
 
-TEST_F(GameSound, GoingBackToTheMenuRestartsTheMusicFromItsBeginning) {
+TEST_F(GameSound, MusicStartedAgainAfterAStopPlaysFromItsBeginning) {
     start();
     app_.set_music_level(5);
     app_.start_music();
@@ -191,25 +192,18 @@ TEST_F(GameSound, WithoutSoundFilesOrAnAudioDeviceTheGameGoesOnSilently) {
 }
 
 // The whole program over the headless backend, its audio played as virtual time passes.
-class GameRun : public ::testing::Test {
+class GameRun : public testkit::SplashOnlyGame {
   protected:
+    GameRun() : SplashOnlyGame(400, 20000) {}
     void SetUp() override {
-        test::reset();
-        test::set_module_path(u"\\Programs\\Korvanes\\Korvanes", folder_.path().c_str());
-        test::set_run_limits(400, 20000);
-        const layout::ScreenLayout& screen = layout::game_layout();
-        folder_.write("gfx.dat", testkit::splash_only_archive(screen.screen_width,
-                                                              screen.screen_height, 0x204080u));
+        SplashOnlyGame::SetUp();
         test::wave_out_set_auto(true);
     }
-    void TearDown() override { test::reset_files(); }
 
     void add_sound_files() {
         folder_.write("sfx.dat", shipped("sfx.dat"));
         folder_.write("music.dat", shipped("music.dat"));
     }
-
-    testkit::TempFolder folder_;
 };
 
 TEST_F(GameRun, TheMusicPlaysFromTheLoadingFrameUntilTheGameEnds) {

@@ -1,11 +1,8 @@
 #include "tests/sound/sound_files.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 
 #include "platform/test/test_files.h"
 #include "platform/test/test_wave_out.h"
@@ -70,30 +67,19 @@ Bytes fmt_body(const ImageRecipe& recipe) {
 }  // namespace
 
 ProgramFolder::ProgramFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korv_sound_XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data()) == nullptr) {
-        ADD_FAILURE() << "no temporary folder";
-    }
-    folder_ = name.data();
-    plat::test::set_module_path(u"\\game\\Korvanes", folder_.c_str());
+    plat::test::set_module_path(u"\\game\\Korvanes", folder_.path().c_str());
 }
 
 ProgramFolder::~ProgramFolder() {
     plat::test::set_module_path(nullptr, nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
 }
 
 void ProgramFolder::write(const std::string& name, const Bytes& bytes) const {
-    std::ofstream out(real_path(name), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
+    folder_.write(name, bytes);
 }
 
 std::string ProgramFolder::real_path(const std::string& name) const {
-    return folder_ + "/" + name;
+    return folder_.path() + "/" + name;
 }
 
 Bytes adpcm_block(std::uint8_t predictor, std::uint16_t delta, std::int16_t sample1,

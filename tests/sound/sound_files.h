@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace sound_test {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -21,7 +23,7 @@ class ProgramFolder {
     std::string real_path(const std::string& name) const;
 
   private:
-    std::string folder_;
+    testkit::TempFolder folder_;
 };
 
 // One mono block: its header and code bytes.

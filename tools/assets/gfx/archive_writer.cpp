@@ -116,10 +116,9 @@ void write_node(const Node& node, const std::vector<Content>& contents, std::siz
 
 }  // namespace
 
-ArchiveWriter::ArchiveWriter() : root_(new Node) {
-    root_->name = "/";
-    root_->folder = true;
-}
+// Made with its name rather than assigned one: GCC 12 warns wrongly (-Wrestrict) about a short
+// literal assigned to a std::string under C++20.
+ArchiveWriter::ArchiveWriter() : root_(new Node{"/", true, {}, {}, false}) {}
 
 ArchiveWriter::~ArchiveWriter() = default;
 

@@ -1,4 +1,4 @@
-// Linked into the 480x640 program.
+// The 480x640 program's layout and build values: linked into that program alone.
 #include "layout/layouts.h"
 
 namespace layout {

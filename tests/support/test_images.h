@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/archive/archive_builder.h"
+#include "tests/support/archive_builder.h"
 
 namespace testkit {
 

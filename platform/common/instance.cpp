@@ -1,4 +1,4 @@
-#include "platform/sdl/sdl_instance.h"
+#include "platform/common/instance.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -9,22 +9,27 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/common/wide_text.h"
 
 namespace plat {
-namespace sdl {
 namespace {
 
 constexpr char RAISE_REQUEST[] = "raise\n";
 
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
 // An abstract socket address: no file to go stale when a program dies.
 socklen_t make_address(const std::u16string& class_name, const std::u16string& title,
                        sockaddr_un* address) {
-    std::uint64_t hash = 1469598103934665603ull;  // FNV-1a over both names
-    const std::string text =
-        utf8_from_wide(class_name.c_str()) + '\x1f' + utf8_from_wide(title.c_str());
+    std::uint64_t hash = 1469598103934665603ull;  // FNV-1a over both names and the display
+    const std::string text = utf8_from_wide(class_name.c_str()) + '\x1f' +
+                             utf8_from_wide(title.c_str()) + '\x1f' + instance_display();
     for (const unsigned char c : text) {
         hash = (hash ^ c) * 1099511628211ull;
     }
@@ -61,6 +66,29 @@ int connect_to(const std::u16string& class_name, const std::u16string& title) {
 }
 
 }  // namespace
+
+std::string instance_display() {
+    // SDL tries X11 before Wayland unless told otherwise.
+    const std::string driver = environment("SDL_VIDEODRIVER");
+    const bool wayland_first = driver.compare(0, 7, "wayland") == 0;
+    std::string x_display = environment("DISPLAY");
+    if (!x_display.empty() && !wayland_first) {
+        // Screens of one X server are one display: ":0" and ":0.1" find each other.
+        const std::size_t colon = x_display.rfind(':');
+        if (colon != std::string::npos) {
+            const std::size_t dot = x_display.find('.', colon);
+            if (dot != std::string::npos) {
+                x_display.erase(dot);
+            }
+        }
+        return "x11:" + x_display;
+    }
+    const std::string wayland = environment("WAYLAND_DISPLAY");
+    if (!wayland.empty() || wayland_first) {
+        return "wayland:" + (wayland.empty() ? std::string("wayland-0") : wayland);
+    }
+    return std::string();
+}
 
 int instance_listen(const std::u16string& class_name, const std::u16string& title) {
     sockaddr_un address;
@@ -125,5 +153,4 @@ bool instance_raise_requested(int listener) {
     }
 }
 
-}  // namespace sdl
 }  // namespace plat

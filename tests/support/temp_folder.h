@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "tests/archive/archive_builder.h"
+#include "tests/support/archive_builder.h"
 
 namespace testkit {
 

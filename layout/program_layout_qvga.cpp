@@ -1,4 +1,4 @@
-// Linked into the 240x320 program.
+// The 240x320 program's layout and build values: linked into that program alone.
 #include "layout/layouts.h"
 
 namespace layout {

@@ -1,4 +1,4 @@
-#include "tests/archive/archive_builder.h"
+#include "tests/support/archive_builder.h"
 
 #include <zlib.h>
 

@@ -1,0 +1,103 @@
+// The game over the gfx.dat, sfx.dat and music.dat this build made for its screen size, in a
+// program folder of its own, with what the menu asks of the application written down.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/graphics.h"
+#include "kit/surface.h"
+#include "layout/screen_layout.h"
+#include "shell/game_app.h"
+#include "shell/menu_screen.h"
+#include "shell/settings_store.h"
+#include "tests/support/temp_folder.h"
+
+namespace menu_test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Where the settings file keeps the options and the mode to resume.
+constexpr std::size_t OPTIONS_OFFSET = shell::OPTIONS_OFFSET;
+constexpr std::size_t RESUME_OFFSET = shell::RESUME_MODE_OFFSET;
+constexpr std::size_t SETTINGS_SIZE = shell::SETTINGS_FILE_SIZE;
+
+// The build's data folder for the screen size this test program was linked with.
+std::string data_folder();
+std::int32_t le32(const Bytes& bytes, std::size_t offset);
+void put_le32(Bytes* bytes, std::size_t offset, std::int32_t value);
+
+// The keys as the key input lists them.
+kit::KeyList device_keys();
+
+// One click, with the state of the sound at the moment it was asked for.
+struct Click {
+    std::int32_t key;
+    bool muted;
+    std::int32_t music_volume;
+};
+
+class MenuApp : public shell::GameApp {
+  public:
+    MenuApp();
+    using GameApp::load_everything;
+
+    void play_effect(std::int32_t key) override {
+        clicks.push_back({key, effects_muted_ != 0, music_volume_});
+        GameApp::play_effect(key);
+    }
+    kit::Result request_quit() override {
+        ++quit_requests;
+        return GameApp::request_quit();
+    }
+    std::int32_t music_volume() const { return music_volume_; }
+    void set_music_volume(std::int32_t volume) { music_volume_ = volume; }
+    bool effects_muted() const { return effects_muted_ != 0; }
+    bool is_running() const { return running_ != 0; }
+    // The music is loaded and one voice plays it.
+    bool music_playing();
+
+    std::vector<Click> clicks;
+    int quit_requests = 0;
+};
+
+// A program folder holding the build's data files; the test's own settings file when given.
+class ProgramFolder : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::string path_of(const std::string& name) const { return folder_ + "/" + name; }
+    Bytes read_file(const std::string& name) const;
+    void write_file(const std::string& name, const Bytes& bytes) const;
+
+    testkit::TempFolder temp_;  // removed with the fixture
+    std::string folder_;
+};
+
+// The application created and loaded as its first two frames do, with a back buffer of the
+// screen's size to draw the menu on.
+class MenuFixture : public ProgramFolder {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    shell::MenuScreen& menu() { return *app_->menu_screen(); }
+    // Release at the centre of an item of the current page, after pressing there.
+    void tap_item(std::int32_t item);
+    void release_key(std::uint32_t key) { menu().key_released(key, keys_); }
+    void draw() { menu().draw_menu(screen_); }
+    std::uint16_t pixel(std::int32_t x, std::int32_t y) const {
+        return screen_->pixels()[y * screen_->width() + x];
+    }
+
+    const layout::ScreenLayout& layout_ = layout::game_layout();
+    std::unique_ptr<MenuApp> app_;
+    kit::Surface* screen_ = nullptr;
+    kit::KeyList keys_ = device_keys();
+};
+
+}  // namespace menu_test
