@@ -5,12 +5,14 @@
 # make fuzz FUZZ_SECONDS=N: each fuzz target for N seconds, keeping what it finds in
 #            build-fuzz/corpus.
 # make golden: rebuild the tests and write every golden frame they draw as the expected one.
+# make bench: the benchmarks, each figure beside its peer (pixman, libsndfile, memcpy, the
+#             plainest loop), the heap after loading, and instructions per pixel (callgrind).
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 FUZZ_TEST_SECONDS ?= 4
 
 .PHONY: deps test-deps build play play-small test test-plain test-sanitize build-fuzz fuzz \
-        test-fuzz golden clean
+        test-fuzz golden bench clean
 
 deps:
 	@scripts/install-deps.sh play
@@ -54,10 +56,19 @@ test-fuzz: build-fuzz
 	rm -rf build-fuzz/corpus-test
 	scripts/run-fuzz.sh build-fuzz $(FUZZ_TEST_SECONDS) build-fuzz/corpus-test
 
+bench:
+	@scripts/install-deps.sh bench
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_TESTS=OFF -DKORV_BENCH=ON
+	cmake --build build-bench -j $(JOBS) --target korv_bench korv_bench_memory \
+	  korv_bench_instructions
+	build-bench/bench/korv_bench
+	build-bench/bench/korv_bench_memory
+	bench/instructions.sh build-bench
+
 golden: test-deps
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_WERROR=ON
 	cmake --build build-test -j $(JOBS)
 	cd build-test && KORV_UPDATE_GOLDEN=1 ctest --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf build build-test build-asan build-fuzz
+	rm -rf build build-test build-asan build-fuzz build-bench

@@ -84,21 +84,61 @@ kit::Surface* ImageStore::make_owned(std::uint32_t flags, std::int32_t width, st
     return surface;
 }
 
-// A temporary or table surface decoded from the archive; *out is set only on success.
-kit::Result ImageStore::load_from_archive(const char16_t* path, std::uint32_t flags,
-                                          kit::Surface** out) {
+// The archive path's bytes, or why the archive cannot be asked for it.
+kit::Result ImageStore::archive_path(const char16_t* path, char* bytes, std::size_t capacity) {
     if (path == nullptr) {
         return kit::E_INVALIDARG;
     }
     if (archive_ == nullptr) {
         return kit::ARCHIVE_NOT_OPEN;
     }
-    char bytes[kit::ARCHIVE_MAX_PATH];
     std::size_t length = 0;
-    if (!kit::archive_path_bytes(path, bytes, sizeof bytes, &length)) {
+    if (!kit::archive_path_bytes(path, bytes, capacity, &length)) {
         return archive_->is_open() ? kit::ARCHIVE_PATH_NOT_FOUND : kit::ARCHIVE_NOT_OPEN;
     }
-    return kit::surface_create_from_archive(core_, flags, archive_.get(), bytes, out);
+    return kit::S_OK;
+}
+
+// A temporary or table surface decoded from the archive; *out is set only on success.
+kit::Result ImageStore::load_from_archive(const char16_t* path, std::uint32_t flags,
+                                          kit::Surface** out) {
+    char bytes[kit::ARCHIVE_MAX_PATH];
+    const kit::Result result = archive_path(path, bytes, sizeof bytes);
+    return result != kit::S_OK
+               ? result
+               : kit::surface_create_from_archive(core_, flags, archive_.get(), bytes, out);
+}
+
+// Both surfaces from one decoding of the image; the table gets the colour first, as two loads
+// would add them. A failed alpha leaves the colour loaded and handed out.
+kit::Result ImageStore::load_both(const char16_t* path, kit::Surface** colour,
+                                  kit::Surface** alpha) {
+    char bytes[kit::ARCHIVE_MAX_PATH];
+    kit::Result result = archive_path(path, bytes, sizeof bytes);
+    kit::Surface* colours = nullptr;
+    kit::Surface* alphas = nullptr;
+    if (result == kit::S_OK) {
+        result = kit::surface_create_pair_from_archive(core_, archive_.get(), bytes, &colours, &alphas);
+    }
+    if (colours == nullptr) {
+        return result;
+    }
+    const kit::Result kept = add_surface(colours);
+    if (kept != kit::S_OK) {
+        delete colours;
+        delete alphas;
+        return kept;
+    }
+    *colour = colours;
+    if (alphas == nullptr) {
+        return result;
+    }
+    if ((result = add_surface(alphas)) != kit::S_OK) {
+        delete alphas;
+        return result;
+    }
+    *alpha = alphas;
+    return kit::S_OK;
 }
 
 kit::Result ImageStore::load_image(const char16_t* path, kit::Surface** colour,
@@ -110,6 +150,9 @@ kit::Result ImageStore::load_image(const char16_t* path, kit::Surface** colour,
     if (first == nullptr || (kind == LOAD_BOTH && alpha == nullptr)) {
         return kit::E_INVALIDARG;
     }
+    if (kind == LOAD_BOTH) {
+        return load_both(path, colour, alpha);
+    }
     kit::Surface* surface = nullptr;
     kit::Result result = load_from_archive(
         path, kind == LOAD_ALPHA ? kit::ARCHIVE_ALPHA : kit::ARCHIVE_COLOUR, &surface);
@@ -120,8 +163,7 @@ kit::Result ImageStore::load_image(const char16_t* path, kit::Surface** colour,
         return result;
     }
     *first = surface;
-    // With both kinds a failed alpha leaves the colour loaded and handed out.
-    return kind == LOAD_BOTH ? load_image(path, colour, alpha, LOAD_ALPHA) : kit::S_OK;
+    return kit::S_OK;
 }
 
 kit::Result ImageStore::load_frame_strip(const char16_t* path, FrameSet* set) {

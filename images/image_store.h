@@ -83,7 +83,9 @@ class ImageStore {
     std::int64_t pixel_count() const { return pixel_count_; }
 
   private:
+    kit::Result archive_path(const char16_t* path, char* bytes, std::size_t capacity);
     kit::Result load_from_archive(const char16_t* path, std::uint32_t flags, kit::Surface** out);
+    kit::Result load_both(const char16_t* path, kit::Surface** colour, kit::Surface** alpha);
     kit::Result load_mirrors(const char16_t* path, std::int32_t count, kit::Surface** out,
                              std::uint32_t flags);
     void cut_frames(kit::Surface* sheet, FrameSet* set, std::int32_t row, std::uint32_t flags);

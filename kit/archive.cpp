@@ -186,6 +186,18 @@ Archive::~Archive() {
 
 Result Archive::open_bytes(std::uint8_t* data, std::size_t size) {
     close();
+    owned_bytes_ = data;
+    return adopt(data, size);
+}
+
+Result Archive::open_mapped(plat::FileMapping* mapping, const std::uint8_t* data,
+                            std::size_t size) {
+    close();
+    mapping_ = mapping;
+    return adopt(data, size);
+}
+
+Result Archive::adopt(const std::uint8_t* data, std::size_t size) {
     std::uint32_t directory_end = 0;
     Result result = check_header(data, size, &directory_end);
     if (result == S_OK) {
@@ -211,7 +223,10 @@ Result Archive::close() {
         delete root_;
         root_ = nullptr;
     }
-    delete[] data_;
+    delete[] owned_bytes_;
+    owned_bytes_ = nullptr;
+    plat::file_unmap(mapping_);
+    mapping_ = nullptr;
     data_ = nullptr;
     size_ = 0;
     return result;
@@ -293,12 +308,24 @@ Result archive_open(Archive* archive, const char16_t* path) {
     if (full == nullptr) {
         return E_OUTOFMEMORY;
     }
-    std::uint8_t* data = nullptr;
-    std::size_t size = 0;
-    Result result = ARCHIVE_FILE_NOT_FOUND;
-    if (resolve_name(path, full, plat::MAX_PATH_CHARS)) {
-        result = read_result(plat::file_read_whole(full, &data, &size));
+    if (!resolve_name(path, full, plat::MAX_PATH_CHARS)) {
+        delete[] full;
+        return ARCHIVE_FILE_NOT_FOUND;
     }
+    // Mapped, so that stored pictures decode in place and the file never sits in the heap; read
+    // whole where the system will not map it.
+    plat::FileMapping* mapping = nullptr;
+    const std::uint8_t* mapped = nullptr;
+    std::size_t size = 0;
+    const plat::ReadWholeResult how = plat::file_map_whole(full, &mapping, &mapped, &size);
+    if (how == plat::ReadWholeResult::Ok) {
+        delete[] full;
+        return archive->open_mapped(mapping, mapped, size);
+    }
+    std::uint8_t* data = nullptr;
+    const Result result = how == plat::ReadWholeResult::OutOfMemory
+                              ? read_result(plat::file_read_whole(full, &data, &size))
+                              : read_result(how);
     delete[] full;
     return result == S_OK ? archive->open_bytes(data, size) : result;
 }

@@ -11,6 +11,10 @@
 
 #include "kit/results.h"
 
+namespace plat {
+struct FileMapping;
+}
+
 namespace kit {
 
 class GraphicsCore;
@@ -66,6 +70,8 @@ class Archive {
     // Adopts a whole archive file read into memory (new[]), parsing its header and directory.
     // On failure the bytes are freed and the archive stays closed.
     Result open_bytes(std::uint8_t* data, std::size_t size);
+    // The same over a file mapped whole, which the archive then unmaps when it closes.
+    Result open_mapped(plat::FileMapping* mapping, const std::uint8_t* data, std::size_t size);
     Result close();
 
     // The file node at an 8-bit path such as "/Menu/options.png".
@@ -76,9 +82,13 @@ class Archive {
     void attach(ArchiveEntry* entry);
     void detach(ArchiveEntry* entry);
 
+    Result adopt(const std::uint8_t* data, std::size_t size);
+
     GraphicsCore* core_;
-    std::uint8_t* data_ = nullptr;
+    const std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
+    std::uint8_t* owned_bytes_ = nullptr;   // data_ when read whole
+    plat::FileMapping* mapping_ = nullptr;  // data_'s mapping when mapped
     ArchiveNode* root_ = nullptr;
     ArchiveEntry* first_entry_ = nullptr;  // open entries, so that closing can cut them loose
     std::int32_t open_entries_ = 0;

@@ -1,5 +1,11 @@
 // The alpha-mask blit: the mask's green channel says how far each pixel moves to the source.
+//
+// Everything that is the same for a whole blit (the opacity, where the rows start) is settled
+// once; a row is then taken eight pixels at a time where the compiler has vector types: a group
+// whose mask is all zero is skipped, a group that is all opaque is copied, and any other group is
+// blended in vector lanes. The pixels are exactly those of the one-pixel rule.
 #include <cstdint>
+#include <cstring>
 
 #include "kit/blit_area.h"
 #include "kit/surface.h"
@@ -9,29 +15,155 @@ namespace {
 
 // From this level on a pixel is copied rather than blended.
 constexpr std::uint32_t OPAQUE_LEVEL = 244;
+// Opacities above this give the same pixels as this one: 4 x 65536 / 256 is already opaque.
+constexpr std::uint32_t OPACITY_LIMIT = 65536;
 
-// Alpha 0..252 from the mask pixel, scaled by the opacity when asked.
-std::uint32_t mask_alpha(std::uint16_t mask, bool use_opacity, std::uint32_t opacity) {
-    const std::uint64_t alpha = static_cast<std::uint64_t>((mask >> 5) & 0x3F) << 2;
-    if (!use_opacity) {
-        return static_cast<std::uint32_t>(alpha);
-    }
-    const std::uint64_t scaled = (alpha * opacity) >> 8;
-    return scaled > 0xFFFF ? 0xFFFF : static_cast<std::uint32_t>(scaled);
+// The three 565 fields spread out, green in the high half, each with room above it for a
+// product by 0..32: red and blue and green never carry into each other.
+constexpr std::uint32_t SPREAD_FIELDS = 0x07E0F81F;
+
+inline std::uint32_t spread(std::uint32_t pixel) {
+    return (pixel | (pixel << 16)) & SPREAD_FIELDS;
 }
 
-// Moves each 565 field of the destination k/32 of the way toward the source.
-std::uint16_t blend(std::uint16_t source, std::uint16_t dest, std::uint32_t k) {
-    std::uint32_t result = 0;
-    const std::uint32_t shifts[3] = {11, 5, 0};
-    const std::uint32_t widths[3] = {0x1F, 0x3F, 0x1F};
-    for (int f = 0; f < 3; ++f) {
-        const std::uint32_t s = (source >> shifts[f]) & widths[f];
-        const std::uint32_t d = (dest >> shifts[f]) & widths[f];
-        result |= ((s * k + d * (32 - k)) >> 5) << shifts[f];
-    }
-    return static_cast<std::uint16_t>(result);
+// Moves each 565 field of the destination k/32 of the way toward the source, rounding down:
+// (s * k + d * (32 - k)) >> 5 per field, in two multiplies.
+inline std::uint16_t blend(std::uint32_t source, std::uint32_t dest, std::uint32_t k) {
+    const std::uint32_t mixed =
+        ((spread(source) * k + spread(dest) * (32 - k)) >> 5) & SPREAD_FIELDS;
+    return static_cast<std::uint16_t>(mixed | (mixed >> 16));
 }
+
+// Alpha 0..252 of a mask pixel, scaled by the opacity (at most OPACITY_LIMIT) when asked.
+template <bool UseOpacity>
+inline std::uint32_t mask_alpha(std::uint32_t mask, std::uint32_t opacity) {
+    const std::uint32_t alpha = ((mask >> 5) & 0x3F) << 2;
+    return UseOpacity ? (alpha * opacity) >> 8 : alpha;
+}
+
+template <bool UseOpacity>
+inline void pixel(std::uint16_t* dest, const std::uint16_t* source, const std::uint16_t* mask,
+                  std::int32_t i, std::uint32_t opacity) {
+    const std::uint32_t m = mask[i];
+    if (m == 0) {
+        return;
+    }
+    const std::uint32_t alpha = mask_alpha<UseOpacity>(m, opacity);
+    dest[i] = alpha >= OPAQUE_LEVEL ? source[i] : blend(source[i], dest[i], alpha >> 3);
+}
+
+#if defined(__GNUC__)
+
+// Eight pixels in 16-bit lanes of the compiler's vector types (SSE2 on x86-64, NEON on ARM).
+typedef std::uint16_t Lanes __attribute__((vector_size(16)));
+typedef std::int16_t SignedLanes __attribute__((vector_size(16)));
+
+// The same bits seen as signed or unsigned lanes.
+inline SignedLanes as_signed(Lanes lanes) {
+    return (SignedLanes)lanes;
+}
+inline Lanes as_unsigned(SignedLanes lanes) {
+    return (Lanes)lanes;
+}
+
+inline Lanes load(const std::uint16_t* from) {
+    Lanes lanes;
+    std::memcpy(&lanes, from, sizeof lanes);
+    return lanes;
+}
+
+inline void store(std::uint16_t* to, Lanes lanes) {
+    std::memcpy(to, &lanes, sizeof lanes);
+}
+
+// The opacity lanes hold at most 256, so alpha x opacity (at most 252 x 256) stays inside 16
+// bits.
+template <bool UseOpacity>
+inline Lanes blend8(Lanes s, Lanes d, Lanes m, Lanes opacity) {
+    Lanes alpha = ((m >> 5) & 0x3F) << 2;
+    if (UseOpacity) {
+        alpha = (alpha * opacity) >> 8;
+    }
+    const SignedLanes k = as_signed(alpha >> 3);
+    // d + floor((s - d) * k / 32) per field, which is (s * k + d * (32 - k)) >> 5.
+    const SignedLanes sr = as_signed(s >> 11);
+    const SignedLanes dr = as_signed(d >> 11);
+    const SignedLanes sg = as_signed((s >> 5) & 0x3F);
+    const SignedLanes dg = as_signed((d >> 5) & 0x3F);
+    const SignedLanes sb = as_signed(s & 0x1F);
+    const SignedLanes db = as_signed(d & 0x1F);
+    const Lanes r = as_unsigned(dr + (((sr - dr) * k) >> 5));
+    const Lanes g = as_unsigned(dg + (((sg - dg) * k) >> 5));
+    const Lanes b = as_unsigned(db + (((sb - db) * k) >> 5));
+    const Lanes mixed = (r << 11) | (g << 5) | b;
+    // Opaque lanes take the source, lanes whose mask pixel is 0 keep the destination.
+    const Lanes copy = as_unsigned(alpha >= OPAQUE_LEVEL);
+    const Lanes keep = as_unsigned(m == 0);
+    const Lanes drawn = (copy & s) | (~copy & mixed);
+    return (keep & d) | (~keep & drawn);
+}
+
+// Eight mask pixels read as two 64-bit words.
+inline bool all_zero(const std::uint16_t* mask) {
+    std::uint64_t words[2];
+    std::memcpy(words, mask, sizeof words);
+    return (words[0] | words[1]) == 0;
+}
+
+// Green 61 (alpha 244) and above in every lane: adding 3 << 5 to green carries into bit 11 of
+// its lane exactly then, and never into the next lane.
+inline bool all_opaque(const std::uint16_t* mask) {
+    constexpr std::uint64_t GREEN = 0x07E007E007E007E0u;
+    constexpr std::uint64_t TO_CARRY = 0x0060006000600060u;
+    constexpr std::uint64_t CARRY = 0x0800080008000800u;
+    std::uint64_t words[2];
+    std::memcpy(words, mask, sizeof words);
+    return (((words[0] & GREEN) + TO_CARRY) & ((words[1] & GREEN) + TO_CARRY) & CARRY) == CARRY;
+}
+
+template <bool UseOpacity>
+void blend_row(std::uint16_t* dest, const std::uint16_t* source, const std::uint16_t* mask,
+               std::int32_t width, std::uint32_t opacity) {
+    const Lanes opacity_lanes = Lanes{} + static_cast<std::uint16_t>(opacity);
+    std::int32_t i = 0;
+    for (; i + 8 <= width; i += 8) {
+        if (all_zero(mask + i)) {
+            continue;
+        }
+        if (!UseOpacity && all_opaque(mask + i)) {
+            std::memcpy(dest + i, source + i, 16);
+            continue;
+        }
+        store(dest + i,
+              blend8<UseOpacity>(load(source + i), load(dest + i), load(mask + i), opacity_lanes));
+    }
+    for (; i < width; ++i) {
+        pixel<UseOpacity>(dest, source, mask, i, opacity);
+    }
+}
+
+#else
+
+template <bool UseOpacity>
+void blend_row(std::uint16_t* dest, const std::uint16_t* source, const std::uint16_t* mask,
+               std::int32_t width, std::uint32_t opacity) {
+    for (std::int32_t i = 0; i < width; ++i) {
+        pixel<UseOpacity>(dest, source, mask, i, opacity);
+    }
+}
+
+#endif
+
+// One pixel at a time, for opacities whose product with alpha does not fit 16-bit lanes.
+void blend_row_wide_opacity(std::uint16_t* dest, const std::uint16_t* source,
+                            const std::uint16_t* mask, std::int32_t width, std::uint32_t opacity) {
+    for (std::int32_t i = 0; i < width; ++i) {
+        pixel<true>(dest, source, mask, i, opacity);
+    }
+}
+
+using RowBlender = void (*)(std::uint16_t*, const std::uint16_t*, const std::uint16_t*,
+                            std::int32_t, std::uint32_t);
 
 }  // namespace
 
@@ -49,24 +181,23 @@ Result surface_blit_alpha(Surface* dest, std::int32_t x, std::int32_t y, Surface
     if (use_opacity && effects == nullptr) {
         return E_INVALIDARG;
     }
-    const std::uint32_t opacity = use_opacity ? effects->words[0] : 0;
+    std::uint32_t opacity = use_opacity ? effects->words[0] : 0;
+    opacity = opacity > OPACITY_LIMIT ? OPACITY_LIMIT : opacity;
+    if (use_opacity && opacity == 0) {
+        return S_OK;  // every alpha scales to 0: nothing moves
+    }
     // A surface drawn onto itself is read from a copy taken before the first write.
     const AreaReader colours(source, from, source == dest);
     const AreaReader alphas(mask, by, mask == dest);
     if (!colours.valid() || !alphas.valid()) {
         return E_OUTOFMEMORY;
     }
-    for (std::int32_t j = 0; j < from.height; ++j) {
-        std::uint16_t* row = dest->pixels() + (y + j) * dest->width() + x;
-        for (std::int32_t i = 0; i < from.width; ++i) {
-            const std::uint16_t m = alphas.at(i, j);
-            if (m == 0) {
-                continue;
-            }
-            const std::uint32_t alpha = mask_alpha(m, use_opacity, opacity);
-            const std::uint16_t s = colours.at(i, j);
-            row[i] = alpha >= OPAQUE_LEVEL ? s : blend(s, row[i], alpha >> 3);
-        }
+    const RowBlender blend_rows = !use_opacity     ? blend_row<false>
+                                  : opacity <= 256 ? blend_row<true>
+                                                   : blend_row_wide_opacity;
+    std::uint16_t* row = dest->pixels() + y * dest->width() + x;
+    for (std::int32_t j = 0; j < from.height; ++j, row += dest->width()) {
+        blend_rows(row, colours.row(j), alphas.row(j), from.width, opacity);
     }
     return S_OK;
 }

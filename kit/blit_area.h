@@ -31,6 +31,7 @@ class AreaCopy {
     bool valid() const { return pixels_ != nullptr; }
     // The pixel at (x, y) of the area, counted from its top-left corner.
     std::uint16_t at(std::int32_t x, std::int32_t y) const { return pixels_[y * width_ + x]; }
+    const std::uint16_t* row(std::int32_t y) const { return pixels_ + y * width_; }
 
   private:
     std::int32_t width_;
@@ -48,6 +49,13 @@ class AreaReader {
             return copy_->at(x, y);
         }
         return surface_->pixels()[(area_.top + y) * surface_->width() + area_.left + x];
+    }
+    // The area's row y, from its left edge.
+    const std::uint16_t* row(std::int32_t y) const {
+        if (needs_copy_) {
+            return copy_->row(y);
+        }
+        return surface_->pixels() + (area_.top + y) * surface_->width() + area_.left;
     }
     ~AreaReader();
     AreaReader(const AreaReader&) = delete;

@@ -49,23 +49,21 @@ bool read_layout(const std::uint8_t* data, std::size_t size, BmpLayout* layout) 
 
 }  // namespace
 
-Result decode_bmp(const std::uint8_t* data, std::size_t size, DecodedImage* out) {
-    *out = DecodedImage{0, 0, nullptr};
+Result decode_bmp_rows(const std::uint8_t* data, std::size_t size, ImageRows* rows) {
     BmpLayout layout{};
     if (!read_layout(data, size, &layout)) {
         return IMAGE_UNDECODABLE;
     }
-    const std::int64_t pixels = layout.width * layout.height;
-    out->rgba = new (std::nothrow) std::uint8_t[static_cast<std::size_t>(pixels) * 4];
-    if (out->rgba == nullptr) {
+    auto* line = new (std::nothrow) std::uint8_t[static_cast<std::size_t>(layout.width) * 4];
+    if (line == nullptr || !rows->begin(static_cast<std::int32_t>(layout.width),
+                                        static_cast<std::int32_t>(layout.height))) {
+        delete[] line;
         return E_OUTOFMEMORY;
     }
-    out->width = static_cast<std::int32_t>(layout.width);
-    out->height = static_cast<std::int32_t>(layout.height);
-    std::uint8_t* target = out->rgba;
     for (std::int64_t y = 0; y < layout.height; ++y) {
         const std::int64_t file_row = layout.top_down ? y : layout.height - 1 - y;
         const std::uint8_t* source = data + layout.offset + file_row * layout.stride;
+        std::uint8_t* target = line;
         for (std::int64_t x = 0; x < layout.width; ++x, source += layout.pixel_size) {
             // Stored blue, green, red; a 32-bit pixel's fourth byte is reserved.
             *target++ = source[2];
@@ -73,7 +71,9 @@ Result decode_bmp(const std::uint8_t* data, std::size_t size, DecodedImage* out)
             *target++ = source[0];
             *target++ = 0xFF;
         }
+        rows->row(static_cast<std::int32_t>(y), line);
     }
+    delete[] line;
     return S_OK;
 }
 

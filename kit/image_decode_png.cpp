@@ -2,7 +2,7 @@
 //
 // libpng reports errors by a long jump. The functions below hold nothing with a destructor,
 // and the one that sets the jump target keeps no local state, so the jump skips no clean-up:
-// what it must free lies in the output record.
+// what must be freed lies in records of the caller's.
 #include <png.h>
 
 #include <cstring>
@@ -63,8 +63,13 @@ void set_transforms(png_structp png, png_infop info) {
     }
 }
 
+// The one row buffer of a decoding; it lives outside the jump target, so a jump cannot lose it.
+struct RowBuffer {
+    std::uint8_t* bytes = nullptr;
+};
+
 // Runs under the jump target set by read_png; a libpng error leaves from inside it.
-Result read_png_rows(png_structp png, png_infop info, DecodedImage* out) {
+Result read_png_rows(png_structp png, png_infop info, ImageRows* rows, RowBuffer* buffer) {
     png_set_user_limits(png, MAX_IMAGE_SIDE, MAX_IMAGE_SIDE);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
@@ -80,34 +85,28 @@ Result read_png_rows(png_structp png, png_infop info, DecodedImage* out) {
         png_get_rowbytes(png, info) != row_bytes) {
         return IMAGE_UNDECODABLE;
     }
-    out->rgba = new (std::nothrow) std::uint8_t[row_bytes * height];
-    if (out->rgba == nullptr) {
+    buffer->bytes = new (std::nothrow) std::uint8_t[row_bytes];
+    if (buffer->bytes == nullptr ||
+        !rows->begin(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height))) {
         return E_OUTOFMEMORY;
     }
     for (png_uint_32 y = 0; y < height; ++y) {
-        png_read_row(png, out->rgba + row_bytes * y, nullptr);
+        png_read_row(png, buffer->bytes, nullptr);
+        rows->row(static_cast<std::int32_t>(y), buffer->bytes);
     }
-    out->width = static_cast<std::int32_t>(width);
-    out->height = static_cast<std::int32_t>(height);
     return S_OK;
 }
 
-Result read_png(png_structp png, png_infop info, DecodedImage* out) {
+Result read_png(png_structp png, png_infop info, ImageRows* rows, RowBuffer* buffer) {
     if (setjmp(png_jmpbuf(png)) != 0) {
-        release_decoded_image(out);
         return IMAGE_UNDECODABLE;
     }
-    const Result result = read_png_rows(png, info, out);
-    if (result != S_OK) {
-        release_decoded_image(out);
-    }
-    return result;
+    return read_png_rows(png, info, rows, buffer);
 }
 
 }  // namespace
 
-Result decode_png(const std::uint8_t* data, std::size_t size, DecodedImage* out) {
-    *out = DecodedImage{0, 0, nullptr};
+Result decode_png_rows(const std::uint8_t* data, std::size_t size, ImageRows* rows) {
     png_structp png =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error, on_png_warning);
     if (png == nullptr) {
@@ -116,10 +115,12 @@ Result decode_png(const std::uint8_t* data, std::size_t size, DecodedImage* out)
     png_infop info = png_create_info_struct(png);
     Result result = E_OUTOFMEMORY;
     PngSource source{data, size, 0};
+    RowBuffer buffer;
     if (info != nullptr) {
         png_set_read_fn(png, &source, read_from_memory);
-        result = read_png(png, info, out);
+        result = read_png(png, info, rows, &buffer);
     }
+    delete[] buffer.bytes;
     png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
     return result;
 }

@@ -74,6 +74,12 @@ Surface* surface_create(GraphicsCore* core, std::uint32_t flags, std::int32_t wi
 // Decodes an image (PNG or BMP) found in the archive by path.
 Result surface_create_from_archive(GraphicsCore* core, std::uint32_t flags, Archive* archive,
                                    const char* path, Surface** out);
+// The colour and the alpha surface of one image from a single decoding, each as the call above
+// with flags 1 and 3 makes it. When the image cannot be had neither is set and the failure is
+// returned; when only the alpha surface cannot be made, the colour is set and E_OUTOFMEMORY
+// returned.
+Result surface_create_pair_from_archive(GraphicsCore* core, Archive* archive, const char* path,
+                                        Surface** colour, Surface** alpha);
 
 std::int32_t surface_width(const Surface* surface);
 std::int32_t surface_height(const Surface* surface);

@@ -1,4 +1,7 @@
-// Making a surface from an image file in the archive: read the entry, decode it, fill.
+// Making surfaces from an image file in the archive: read the entry, decode it, fill the
+// surfaces row by row as the decoder hands the rows over.
+#include <cstdint>
+
 #include "kit/archive.h"
 #include "kit/image_decode.h"
 #include "kit/surface.h"
@@ -7,7 +10,53 @@ namespace kit {
 
 namespace {
 
-Result decode_entry(Archive* archive, const char* path, DecodedImage* image) {
+// Rows turned straight into a colour surface, an alpha surface or both, so that the decoded
+// picture is never held whole beside them. The surfaces are the caller's to keep or delete.
+class SurfaceRows final : public ImageRows {
+  public:
+    SurfaceRows(GraphicsCore* core, bool wants_colour, bool wants_alpha)
+        : core_(core), want_colour_(wants_colour), want_alpha_(wants_alpha) {}
+    bool begin(std::int32_t width, std::int32_t height) override {
+        width_ = width;
+        if (want_colour_) {
+            colour = surface_create(core_, SURFACE_CLEAR, width, height);
+            if (colour == nullptr) {
+                return false;
+            }
+        }
+        if (want_alpha_) {
+            alpha = surface_create(core_, SURFACE_CLEAR | SURFACE_ALPHA, width, height);
+            // With a colour surface the decoding goes on: the colour is still handed out.
+            return alpha != nullptr || colour != nullptr;
+        }
+        return true;
+    }
+    void row(std::int32_t y, const std::uint8_t* rgba) override {
+        if (colour != nullptr) {
+            colour_row(rgba, width_, colour->pixels() + y * width_);
+        }
+        if (alpha != nullptr) {
+            alpha_row(rgba, width_, alpha->pixels() + y * width_);
+        }
+    }
+    void discard() {
+        delete colour;
+        delete alpha;
+        colour = nullptr;
+        alpha = nullptr;
+    }
+
+    Surface* colour = nullptr;
+    Surface* alpha = nullptr;
+
+  private:
+    GraphicsCore* core_;
+    bool want_colour_;
+    bool want_alpha_;
+    std::int32_t width_ = 0;
+};
+
+Result decode_entry(Archive* archive, const char* path, ImageRows* rows) {
     ArchiveEntry entry;
     Result result = entry.open(archive, path);
     if (result != S_OK) {
@@ -17,7 +66,7 @@ Result decode_entry(Archive* archive, const char* path, DecodedImage* image) {
     std::size_t length = 0;
     result = entry.read(&data, &length);
     if (result == S_OK) {
-        result = decode_image(data, length, image);
+        result = decode_image_rows(data, length, rows);
     }
     entry.close();
     return result;
@@ -30,26 +79,34 @@ Result surface_create_from_archive(GraphicsCore* core, std::uint32_t flags, Arch
     if (archive == nullptr || path == nullptr || out == nullptr) {
         return E_INVALIDARG;
     }
-    DecodedImage image{0, 0, nullptr};
-    Result result = decode_entry(archive, path, &image);
+    const bool alpha = (flags & SURFACE_ALPHA) != 0;
+    SurfaceRows rows(core, !alpha, alpha);
+    const Result result = decode_entry(archive, path, &rows);
     if (result != S_OK) {
+        rows.discard();
         return result;
     }
-    const bool alpha = (flags & SURFACE_ALPHA) != 0;
-    const std::uint32_t surface_flags = alpha ? SURFACE_CLEAR | SURFACE_ALPHA : SURFACE_CLEAR;
-    Surface* surface = surface_create(core, surface_flags, image.width, image.height);
-    if (surface == nullptr) {
-        result = E_OUTOFMEMORY;
-    } else if (alpha) {
-        fill_alpha_surface(image, surface);
-    } else {
-        fill_colour_surface(image, surface);
+    *out = alpha ? rows.alpha : rows.colour;
+    return S_OK;
+}
+
+Result surface_create_pair_from_archive(GraphicsCore* core, Archive* archive, const char* path,
+                                        Surface** colour, Surface** alpha) {
+    if (archive == nullptr || path == nullptr || colour == nullptr || alpha == nullptr) {
+        return E_INVALIDARG;
     }
-    release_decoded_image(&image);
-    if (result == S_OK) {
-        *out = surface;
+    SurfaceRows rows(core, true, true);
+    const Result result = decode_entry(archive, path, &rows);
+    if (result != S_OK) {
+        rows.discard();
+        return result;
     }
-    return result;
+    *colour = rows.colour;
+    if (rows.alpha == nullptr) {
+        return E_OUTOFMEMORY;
+    }
+    *alpha = rows.alpha;
+    return S_OK;
 }
 
 }  // namespace kit

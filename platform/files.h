@@ -50,4 +50,13 @@ enum class ReadWholeResult { Ok, NotFound, Empty, OutOfMemory, ReadError };
 ReadWholeResult file_read_whole(const char16_t* path, std::uint8_t** out_data,
                                 std::size_t* out_size);
 
+// A whole file mapped read-only, for data that is read in place and never written.
+struct FileMapping;  // opaque
+// On success the file's bytes stay at *out_data until file_unmap. An empty file cannot be
+// mapped (Empty); a mapping the system refuses is OutOfMemory, and the caller may read the
+// file whole instead.
+ReadWholeResult file_map_whole(const char16_t* path, FileMapping** out_mapping,
+                               const std::uint8_t** out_data, std::size_t* out_size);
+void file_unmap(FileMapping* mapping);
+
 }  // namespace plat

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing: with "play" (the default) what the game needs to
-# build and run, with "test" also what the tests need.
+# build and run, with "test" also what the tests need, with "bench" what the benchmarks build
+# with and measure against.
 set -euo pipefail
 
 packages=(build-essential make cmake pkg-config libpng-dev zlib1g-dev libsdl2-dev libcairo2-dev
           fonts-dejavu-core)
 # The fuzz targets need clang with libFuzzer and the sanitizer runtimes of its version.
 test_packages=(libgtest-dev sox libsndfile1-dev clang libclang-rt-dev)
-[ "${1:-play}" = test ] && packages+=("${test_packages[@]}")
+bench_packages=(libbenchmark-dev libpixman-1-dev libsndfile1-dev valgrind xvfb)
+case "${1:-play}" in
+  test) packages+=("${test_packages[@]}") ;;
+  bench) packages+=("${bench_packages[@]}") ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,11 @@ namespace plat {
 
 struct File {
     int fd;
+};
+
+struct FileMapping {
+    void* address;
+    std::size_t size;
 };
 
 namespace {
@@ -267,6 +273,49 @@ ReadWholeResult file_read_whole(const char16_t* path, std::uint8_t** out_data,
     const ReadWholeResult result = read_whole(file, out_data, out_size);
     file_close(file);
     return result;
+}
+
+ReadWholeResult file_map_whole(const char16_t* path, FileMapping** out_mapping,
+                               const std::uint8_t** out_data, std::size_t* out_size) {
+    File* file = file_open(path, FileOpen::ReadExisting);
+    if (file == nullptr) {
+        return ReadWholeResult::NotFound;
+    }
+    const std::int64_t size = file_size(file);
+    ReadWholeResult result = ReadWholeResult::Ok;
+    void* address = MAP_FAILED;
+    if (size < 0) {
+        result = ReadWholeResult::ReadError;
+    } else if (size == 0) {
+        result = ReadWholeResult::Empty;
+    } else if (static_cast<std::uint64_t>(size) > std::numeric_limits<std::size_t>::max()) {
+        result = ReadWholeResult::OutOfMemory;
+    } else {
+        // The descriptor may go at once: the mapping keeps the file.
+        address =
+            mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, file->fd, 0);
+        result = address == MAP_FAILED ? ReadWholeResult::OutOfMemory : ReadWholeResult::Ok;
+    }
+    file_close(file);
+    if (result != ReadWholeResult::Ok) {
+        return result;
+    }
+    auto* mapping = new (std::nothrow) FileMapping{address, static_cast<std::size_t>(size)};
+    if (mapping == nullptr) {
+        munmap(address, static_cast<std::size_t>(size));
+        return ReadWholeResult::OutOfMemory;
+    }
+    *out_mapping = mapping;
+    *out_data = static_cast<const std::uint8_t*>(address);
+    *out_size = mapping->size;
+    return ReadWholeResult::Ok;
+}
+
+void file_unmap(FileMapping* mapping) {
+    if (mapping != nullptr) {
+        munmap(mapping->address, mapping->size);
+        delete mapping;
+    }
 }
 
 }  // namespace plat

@@ -1,12 +1,14 @@
 // Windows of the SDL backend: one SDL window per program window, SDL events as messages.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/common/instance.h"
+#include "platform/common/screen_fit.h"
 #include "platform/common/shell_state.h"
 #include "platform/common/wide_text.h"
 #include "platform/keys.h"
@@ -130,13 +132,31 @@ void key_event(const SDL_KeyboardEvent& event) {
     }
 }
 
-// Points are already in the program's screen pixels: the display's logical size maps them.
+// A window point in the program's screen pixels, through the same fit as the picture.
+ScreenPoint to_screen(std::uint32_t sdl_window_id, int x, int y) {
+    int width = 0;
+    int height = 0;
+    Window* window = window_of(sdl_window_id);
+    if (SdlWindow* side = sdl_window(window)) {
+        SDL_GetWindowSize(side->window, &width, &height);
+    }
+    const ScreenFit fit = fit_screen(width, height, screen_width(), screen_height());
+    return screen_point(fit, screen_width(), screen_height(), x, y);
+}
+
+// The stylus is down from a press on the picture to its release; a press on the black margin
+// is no tap at all, and its moves and release go nowhere either.
+bool& stylus_down() {
+    static bool down = false;
+    return down;
+}
+
 void mouse_event(const SDL_Event& event) {
     if (event.type == SDL_MOUSEMOTION) {
         // A mouse hovers, a stylus does not: moves count only while the button is held.
-        if ((event.motion.state & SDL_BUTTON_LMASK) != 0) {
-            post_to(window_of(event.motion.windowID), WM_MOUSEMOVE, 1,
-                    pack_point(event.motion.x, event.motion.y));
+        if ((event.motion.state & SDL_BUTTON_LMASK) != 0 && stylus_down()) {
+            const ScreenPoint p = to_screen(event.motion.windowID, event.motion.x, event.motion.y);
+            post_to(window_of(event.motion.windowID), WM_MOUSEMOVE, 1, pack_point(p.x, p.y));
         }
         return;
     }
@@ -144,8 +164,13 @@ void mouse_event(const SDL_Event& event) {
         return;
     }
     const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+    const ScreenPoint p = to_screen(event.button.windowID, event.button.x, event.button.y);
+    if (down ? !p.inside : !stylus_down()) {
+        return;
+    }
+    stylus_down() = down;
     post_to(window_of(event.button.windowID), down ? WM_LBUTTONDOWN : WM_LBUTTONUP, down ? 1 : 0,
-            pack_point(event.button.x, event.button.y));
+            pack_point(p.x, p.y));
 }
 
 void translate(const SDL_Event& event) {
@@ -155,6 +180,7 @@ void translate(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT:
             window_event(event.window);
+            display_event(event);  // a resized or uncovered window is painted whole again
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
@@ -262,14 +288,17 @@ bool window_created(Window* window) {
         return false;
     }
     const int scale = sdl::window_scale();
-    SDL_Window* sdl = SDL_CreateWindow(
-        utf8_from_wide(window->title.c_str()).c_str(), SDL_WINDOWPOS_CENTERED,
-        SDL_WINDOWPOS_CENTERED, screen_width() * scale, screen_height() * scale, SDL_WINDOW_HIDDEN);
+    // The desktop may make the window larger than the screen, never smaller.
+    SDL_Window* sdl =
+        SDL_CreateWindow(utf8_from_wide(window->title.c_str()).c_str(), SDL_WINDOWPOS_CENTERED,
+                         SDL_WINDOWPOS_CENTERED, screen_width() * scale, screen_height() * scale,
+                         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (sdl == nullptr) {
         std::fprintf(stderr, "%s: no window: %s\n", sdl::program_name(), SDL_GetError());
         sdl::video_stop();
         return false;
     }
+    SDL_SetWindowMinimumSize(sdl, screen_width() * scale, screen_height() * scale);
     sdl::set_icon(window, sdl);
     auto* side = new sdl::SdlWindow();
     side->window = sdl;
@@ -313,12 +342,20 @@ void window_shown(Window* window, int show_command) {
 
 void window_updated(Window* /*window*/) {}  // the display repaints every frame
 
-// The desktop places the window; only its size follows the program's screen.
+// The desktop places the window and may make it larger; it is only brought up to the size
+// asked for (at the program's window scale) when it is smaller.
 void window_moved(Window* window, int /*x*/, int /*y*/, int width, int height, bool /*repaint*/) {
     sdl::SdlWindow* side = sdl::sdl_window(window);
-    if (side != nullptr && side->window != nullptr && width > 0 && height > 0) {
-        const int scale = sdl::window_scale();
-        SDL_SetWindowSize(side->window, width * scale, height * scale);
+    if (side == nullptr || side->window == nullptr || width <= 0 || height <= 0) {
+        return;
+    }
+    const int scale = sdl::window_scale();
+    int now_width = 0;
+    int now_height = 0;
+    SDL_GetWindowSize(side->window, &now_width, &now_height);
+    if (now_width < width * scale || now_height < height * scale) {
+        SDL_SetWindowSize(side->window, std::max(now_width, width * scale),
+                          std::max(now_height, height * scale));
     }
 }
 

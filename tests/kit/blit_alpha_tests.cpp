@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <random>
+#include <vector>
 
 #include "kit/surface.h"
+#include "tests/kit/blit_alpha_reference.h"
 
 namespace {
 
@@ -135,6 +139,75 @@ TEST(AlphaBlit, ASurfaceBlendedOntoItselfReadsItsOldPixels) {
               kit::S_OK);
     EXPECT_EQ(surface->pixels()[1], 0xFFFF);
     EXPECT_EQ(surface->pixels()[2], 0x0000) << "read the pixel the blit had just written";
+}
+
+}  // namespace
+
+namespace {
+
+// Mask pixels as the game's masks hold them: long runs of 0 and of full green, edges between,
+// and now and then any 16-bit value at all.
+std::uint16_t random_mask(std::mt19937& random) {
+    switch (random() % 6) {
+        case 0:
+        case 1:
+            return 0;
+        case 2:
+            return green(63, static_cast<std::uint16_t>(random() & 0xF81F));
+        case 3:
+            return green(static_cast<std::uint16_t>(58 + random() % 6));
+        case 4:
+            return green(static_cast<std::uint16_t>(random() % 64));
+        default:
+            return static_cast<std::uint16_t>(random());
+    }
+}
+
+TEST(AlphaBlit, GivesThePixelsOfThePlainRuleOverRandomBlits) {
+    std::mt19937 random(1234);
+    const std::uint32_t opacities[] = {0,   1,   37,   128,   200,   243,   255,
+                                       256, 257, 1000, 65535, 65536, 70000, 0xFFFFFFFFu};
+    for (int round = 0; round < 400; ++round) {
+        const std::int32_t w = 1 + static_cast<std::int32_t>(random() % 41);
+        const std::int32_t h = 1 + static_cast<std::int32_t>(random() % 5);
+        const std::int32_t dw = w + static_cast<std::int32_t>(random() % 9);
+        const std::int32_t x = static_cast<std::int32_t>(random() % (dw - w + 1));
+        auto source = make(w + 3, h);
+        auto mask = make(w + 2, h + 1);
+        auto dest = make(dw, h);
+        // Runs of one mask value, as in the pictures, with random pixels under them.
+        std::uint16_t run_value = 0;
+        for (std::int32_t i = 0; i < (w + 2) * (h + 1); ++i) {
+            if (random() % 5 == 0) {
+                run_value = random_mask(random);
+            }
+            mask->pixels()[i] = random() % 4 == 0 ? random_mask(random) : run_value;
+        }
+        for (std::int32_t i = 0; i < (w + 3) * h; ++i) {
+            source->pixels()[i] = static_cast<std::uint16_t>(random());
+        }
+        for (std::int32_t i = 0; i < dw * h; ++i) {
+            dest->pixels()[i] = static_cast<std::uint16_t>(random());
+        }
+        const bool use_opacity = random() % 3 != 0;
+        const std::uint32_t opacity = opacities[random() % std::size(opacities)];
+        const Rect source_rect = {3, 0, 3 + w, h};
+        const Rect mask_rect = {1, 1, 1 + w, 1 + h};
+        std::vector<std::uint16_t> expected(dest->pixels(), dest->pixels() + dw * h);
+        kit_reference::alpha_rows(expected.data() + x, dw, source->pixels() + 3, w + 3,
+                                  mask->pixels() + (w + 2) + 1, w + 2, w, h, use_opacity, opacity);
+        kit::BlitEffects effects = {};
+        effects.words[0] = opacity;
+        ASSERT_EQ(kit::surface_blit_alpha(dest.get(), x, 0, source.get(), &source_rect, mask.get(),
+                                          &mask_rect, use_opacity ? kit::BLIT_ALPHA_OPACITY : 0,
+                                          &effects),
+                  kit::S_OK);
+        for (std::int32_t i = 0; i < dw * h; ++i) {
+            ASSERT_EQ(dest->pixels()[i], expected[i])
+                << "round " << round << " pixel " << i << " width " << w << " opacity "
+                << (use_opacity ? static_cast<std::int64_t>(opacity) : -1);
+        }
+    }
 }
 
 }  // namespace

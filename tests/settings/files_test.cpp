@@ -106,6 +106,25 @@ TEST_F(Files, ReadWholeTellsMissingAndEmptyFiles) {
     EXPECT_EQ(data, nullptr);
 }
 
+TEST_F(Files, MapWholeShowsTheBytesUntilUnmappedAndTellsWhatCannotBeMapped) {
+    plat::FileMapping* mapping = nullptr;
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    EXPECT_EQ(plat::file_map_whole(IN_FOLDER, &mapping, &data, &size),
+              plat::ReadWholeResult::NotFound);
+    write_file(path_of("data.bin"), {});
+    EXPECT_EQ(plat::file_map_whole(IN_FOLDER, &mapping, &data, &size),
+              plat::ReadWholeResult::Empty);
+    EXPECT_EQ(mapping, nullptr);
+    write_file(path_of("data.bin"), {7, 8, 9, 10});
+    ASSERT_EQ(plat::file_map_whole(IN_FOLDER, &mapping, &data, &size), plat::ReadWholeResult::Ok);
+    // The mapping outlives the descriptor: the file may even be removed meanwhile.
+    std::filesystem::remove(path_of("data.bin"));
+    EXPECT_EQ(Bytes(data, data + size), (Bytes{7, 8, 9, 10}));
+    plat::file_unmap(mapping);
+    plat::file_unmap(nullptr);
+}
+
 TEST_F(Files, ShareModesRefuseWhatTheHolderForbids) {
     write_file(path_of("data.bin"), {9});
     plat::File* reader = plat::file_open(IN_FOLDER, FileOpen::ReadExisting);
