@@ -243,6 +243,22 @@ class GameScreen final {
   private:
     void play_effect(std::int32_t key);
 
+    // play_input.cpp
+    TapMode tap_mode() const;
+    bool holds_piece_at(std::int32_t x, std::int32_t y) const;
+    void reset_hint();
+    bool start_swap(std::int32_t x, std::int32_t y);
+    void request_hint(bool by_stylus);
+    void drop_pick();
+    PlayState state_to_return_to() const;
+    void open_exit_box();
+    void leave_for_menu();
+    std::int32_t button_at(std::int32_t x, std::int32_t y) const;
+
+    // message_box.cpp
+    void resume_saved_game();
+    void keep_best_score();
+
     // board_rules.cpp
     std::int32_t swap_with_crystal(std::int32_t crystal_x, std::int32_t crystal_y,
                                    std::int32_t colour);

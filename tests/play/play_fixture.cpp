@@ -1,6 +1,43 @@
 #include "play_fixture.h"
 
 namespace play_test {
+
+void RecordingApp::note(const char* name, std::initializer_list<std::int32_t> values) {
+    std::string text = name;
+    for (std::int32_t v : values) {
+        text += " " + std::to_string(v);
+    }
+    calls.push_back(text);
+}
+
+std::vector<std::string> RecordingApp::requests() const {
+    std::vector<std::string> out;
+    for (const std::string& c : calls) {
+        if (c.rfind("cell ", 0) != 0) {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::int32_t RecordingApp::count(const std::string& name) const {
+    std::int32_t n = 0;
+    for (const std::string& c : calls) {
+        if (c == name || c.rfind(name + " ", 0) == 0) {
+            ++n;
+        }
+    }
+    return n;
+}
+
+std::int32_t RecordingApp::find(const std::string& prefix) const {
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        if (calls[i].rfind(prefix, 0) == 0) {
+            return static_cast<std::int32_t>(i);
+        }
+    }
+    return -1;
+}
 PlayTest::PlayTest() : screen(std::make_unique<play::GameScreen>()) {
     screen->app = &app;
     screen->level = 1;

@@ -1,4 +1,4 @@
-// A play screen on its own, with an application that only notes the sounds asked for.
+// A play screen on its own, with an application that notes what the screen asks of it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,8 +16,8 @@
 
 namespace play_test {
 
-// Notes the sounds asked for and the game saved; every other request of the screen is taken
-// and forgotten.
+// Notes the sounds asked for, the game saved, and every request that stores, writes or
+// leaves, in order, as short texts such as "best 2 500", "save_settings", "return_to_menu".
 class RecordingApp : public play::PlayHost {
   public:
     void play_effect(std::int32_t key) override { effects.push_back(key); }
@@ -25,26 +25,40 @@ class RecordingApp : public play::PlayHost {
                           std::int32_t bomb) override {
         saved_cells.push_back({mode, x, y, kind, bomb});
         stores.push_back("cell");
+        note("cell", {mode, x, y, kind, bomb});
     }
     void store_saved_progress(std::int32_t mode, const std::int32_t* progress) override {
         saved_progress.push_back(
             {mode, progress[0], progress[1], progress[2], progress[3], progress[4], progress[5]});
         stores.push_back("progress");
+        note("progress",
+             {mode, progress[0], progress[1], progress[2], progress[3], progress[4], progress[5]});
     }
     void store_best_score(std::int32_t mode, std::int32_t score) override {
         best_scores.push_back({mode, score});
         stores.push_back("best");
+        note("best", {mode, score});
     }
-    void store_help_shown(std::int32_t) override {}
-    void store_resume_mode(std::int32_t) override {}
+    void store_help_shown(std::int32_t mode) override { note("help_shown", {mode}); }
+    void store_resume_mode(std::int32_t mode) override { note("resume", {mode}); }
     std::int32_t fetch_help_shown(std::int32_t) override { return 1; }
-    void discard_saved_game(std::int32_t) override {}
+    void discard_saved_game(std::int32_t mode) override { note("discard", {mode}); }
     std::int32_t save_settings() override {
         stores.push_back("file");
+        note("save_settings", {});
         return 0;
     }
-    void return_to_menu() override {}
-    std::int32_t request_quit() override { return 0; }
+    void return_to_menu() override { note("return_to_menu", {}); }
+    std::int32_t request_quit() override {
+        note("request_quit", {});
+        return 0;
+    }
+
+    // The requests noted, without the saved cells (a save stores 64 of them).
+    std::vector<std::string> requests() const;
+    std::int32_t count(const std::string& name) const;
+    // Position of the first request that begins with prefix, or -1.
+    std::int32_t find(const std::string& prefix) const;
 
     std::vector<std::int32_t> effects;
     // {mode, x, y, kind, bomb}; {mode, the six values}; {mode, score}.
@@ -53,6 +67,11 @@ class RecordingApp : public play::PlayHost {
     std::vector<std::vector<std::int32_t>> best_scores;
     // "cell", "progress", "best" and "file" (the settings written), in the order asked.
     std::vector<std::string> stores;
+    // Every request but the sounds, as texts.
+    std::vector<std::string> calls;
+
+  private:
+    void note(const char* name, std::initializer_list<std::int32_t> values);
 };
 
 class PlayTest : public ::testing::Test {
