@@ -74,6 +74,12 @@ class Game : public shell::GameApp {
         }
         return static_cast<std::int32_t>(voice->volume.load());
     }
+    // The volume the key's sound starts at, or -1 when it is not loaded.
+    std::int32_t effect_volume(std::int32_t key) {
+        const sound::Sound* loaded =
+            sound() != nullptr ? sound()->slot(sound()->find_slot(key)) : nullptr;
+        return loaded != nullptr ? static_cast<std::int32_t>(loaded->volume.load()) : -1;
+    }
     // The sounds asked for since the last call.
     std::vector<std::int32_t> take_sounds() {
         std::vector<std::int32_t> taken;
@@ -523,6 +529,7 @@ TEST_F(GameReplay, AWholeGameFromTheSplashToTheExitBoxAndBackAgain) {
                     EXPECT_EQ(menu().sound_level, 4);
                     EXPECT_EQ(menu().tap_mode, TAP_DIRECTIONAL);
                     EXPECT_EQ(game.music_heard_at(), shell::LEVEL_VOLUMES[2]) << "heard at once";
+                    EXPECT_EQ(game.effect_volume(SOUND_CLICK), shell::LEVEL_VOLUMES[4]);
                     EXPECT_EQ(game.take_sounds(), std::vector<std::int32_t>(3, SOUND_CLICK));
                     player.tap(l.option_items[9]);
                     return true;
@@ -778,6 +785,7 @@ TEST_F(GameReplay, AWholeGameFromTheSplashToTheExitBoxAndBackAgain) {
                     EXPECT_EQ(s.best_score[MODE_ACTION_LINES - 1], best[MODE_ACTION_LINES]);
                     expect_same_game(seen_game(s), action_at_exit);
                     EXPECT_EQ(again.music_heard_at(), -1) << "no music with a game to resume";
+                    EXPECT_EQ(again.effect_volume(SOUND_REMOVE), shell::LEVEL_VOLUMES[4]);
                     EXPECT_EQ(again.take_sounds(), std::vector<std::int32_t>{});
                     second.tap_box_button(MSG_RESUME_OR_MENU, 0);
                     return true;
