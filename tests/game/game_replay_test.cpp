@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -815,10 +816,15 @@ TEST_F(GameReplay, AWholeGameFromTheSplashToTheExitBoxAndBackAgain) {
 
     // What the program of the other size reads: this program's file, kept beside the test.
     if (std::getenv("KORV_UPDATE_GOLDEN") != nullptr) {
-        std::ofstream out(kept_file(is_vga()), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(after.data()),
-                  static_cast<std::streamsize>(after.size()));
-        ASSERT_TRUE(out.good());
+        // Written beside and moved into place: the other program's test may be reading it.
+        const std::string kept = kept_file(is_vga());
+        {
+            std::ofstream out(kept + ".new", std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(after.data()),
+                      static_cast<std::streamsize>(after.size()));
+            ASSERT_TRUE(out.good());
+        }
+        std::filesystem::rename(kept + ".new", kept);
     } else {
         EXPECT_TRUE(same_bytes(after, read_path(kept_file(is_vga()))))
             << "the replay's file changed; KORV_UPDATE_GOLDEN=1 keeps the new one";
