@@ -2,11 +2,13 @@
 # make test: install what is missing, build with warnings as errors, run every test, then the
 #            same tests again under the address and undefined-behaviour sanitizers.
 # make golden: rebuild the tests and write every golden frame they draw as the expected one.
+# make soak: the long soak, SOAK_FRAMES frames (100000 unless told) for each of nine seeds in
+#            both programs, with what each run reached.
 # make bench: the benchmarks, each figure beside its peer (pixman, libsndfile, memcpy, the
 #             plainest loop), the heap after loading, and instructions per pixel (callgrind).
 JOBS ?= $(shell nproc)
 
-.PHONY: deps test-deps build play play-small test test-plain test-sanitize golden bench clean
+.PHONY: deps test-deps build play play-small test test-plain test-sanitize golden soak bench clean
 
 deps:
 	@scripts/install-deps.sh play
@@ -36,6 +38,15 @@ test-sanitize: test-deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKORV_WERROR=ON -DKORV_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+SOAK_FRAMES ?= 100000
+
+soak: test-deps
+	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_WERROR=ON
+	cmake --build build-test -j $(JOBS) --target soak_vga_tests soak_qvga_tests
+	cd build-test && KORV_SOAK_FRAMES=$(SOAK_FRAMES) ctest -R SoakRun -j $(JOBS) --timeout 0 -V \
+	  > soak.log; status=$$?; sed -n 's/^[0-9]*: \(soak .*\)/\1/p' soak.log | sort; \
+	  grep -E 'Failure|tests passed|tests failed' soak.log; exit $$status
 
 bench:
 	@scripts/install-deps.sh bench
