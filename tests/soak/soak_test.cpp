@@ -564,6 +564,7 @@ void SoakRun::check_play_screen(const GameScreen& s) {
             }
         }
     }
+    reached_["most particles"] = std::max(reached_["most particles"], s.particle_count);
     if (s.particle_count < 0 || s.particle_count > PARTICLE_POOL_SIZE) {
         fault("particle count " + std::to_string(s.particle_count));
     }
