@@ -6,6 +6,9 @@
 #include <limits>
 #include <random>
 
+#include "platform/test/test_backend.h"
+
+#include "frame_fixture.h"
 #include "play_fixture.h"
 #include "play_input_support.h"
 
@@ -156,6 +159,64 @@ TEST_P(InputStormTest, NothingEscapesTheBoard) {
     EXPECT_GT(boxes_answered, 5) << "and answered boxes";
     EXPECT_GT(app.effects.size(), 100u);
 }
+
+// The same storm with whole frames between the events, so that it falls into real swaps,
+// removals, falls, level ends and boxes: no piece is ever lost on a board the player can play.
+class InputStormWithFramesTest : public FrameTest, public ::testing::WithParamInterface<TapMode> {};
+
+TEST_P(InputStormWithFramesTest, ThePlayableBoardIsAlwaysFull) {
+    std::mt19937 random{7};
+    screen->options.tap_mode = GetParam();
+    screen->mode = MODE_ACTION_SHAPES;
+    screen->new_game(MODE_ACTION_SHAPES);
+    const kit::KeyList keys = test_keys();
+    std::int32_t playable_frames = 0;
+    std::int32_t swaps = 0;
+    for (std::int32_t step = 0; step < 6000; ++step) {
+        SCOPED_TRACE(step);
+        const std::int32_t x = static_cast<std::int32_t>(random() % 700) - 100;
+        const std::int32_t y = static_cast<std::int32_t>(random() % 860) - 100;
+        switch (random() % 6) {
+            case 0:
+                screen->stylus_down(x, y);
+                break;
+            case 1:
+                screen->stylus_move(x, y);
+                break;
+            case 2:
+                screen->stylus_up(x, y);
+                break;
+            case 3:
+                tap(*screen, x, y);
+                break;
+            default:
+                screen->key_up(keys.keys[random() % 8], keys);
+                break;
+        }
+        if (screen->state == STATE_HELP && random() % 4 == 0) {
+            screen->key_up(keys.keys[kit::KEY_START], keys);
+        }
+        if (screen->state == STATE_BUSY && screen->sequence == SEQ_SWAP) {
+            ++swaps;
+            ASSERT_TRUE(on_board(screen->picked_x, screen->picked_y));
+            ASSERT_TRUE(on_board(screen->partner_x, screen->partner_y));
+        }
+        plat::test::advance_ms(43);
+        frame();
+        if (screen->state == STATE_READY || screen->state == STATE_PICKED) {
+            ++playable_frames;
+            for (std::int32_t i = 0; i < BOARD_CELLS; ++i) {
+                ASSERT_NE(screen->board[i].kind, PIECE_EMPTY) << "cell " << i;
+            }
+        }
+        ASSERT_TRUE(on_board_or_none(screen->picked_x, screen->picked_y));
+    }
+    EXPECT_GT(playable_frames, 100);
+    EXPECT_GT(swaps, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(TapModes, InputStormWithFramesTest,
+                         ::testing::Values(TAP_DIRECTIONAL, TAP_SELECT, TAP_DRAG, 0));
 
 INSTANTIATE_TEST_SUITE_P(TapModes, InputStormTest,
                          ::testing::Values(TAP_DIRECTIONAL, TAP_SELECT, TAP_DRAG, 0, 9));

@@ -4,6 +4,7 @@
 
 #include "frame_fixture.h"
 #include "layout/screen_layout.h"
+#include "platform/test/test_backend.h"
 #include "support/golden_frame.h"
 
 namespace play_test {
@@ -127,6 +128,32 @@ TEST_F(PictureFrameTest, AScoreNumberRisesAndFadesFrameByFrame) {
         }
     }
     EXPECT_EQ(screen->particle_count, 0);
+}
+
+TEST_F(PictureFrameTest, AWholeFrameWithRisingPointsAndTheHeadUpDisplay) {
+    set_board({"0-------", "---0----", "------0-", "--0*----", "-----0--", "-0------", "----0---",
+               "-------0"});
+    plat::random_seed(77);
+    plat::test::set_local_time(10, 20, 30);
+    screen->mode = MODE_ACTION_LINES;
+    screen->score = 990;
+    screen->best_score[MODE_ACTION_LINES - 1] = 1000;
+    screen->picked_x = 2;
+    screen->picked_y = 3;
+    screen->partner_x = 3;
+    screen->partner_y = 3;
+    start_sequence(SEQ_SWAP);
+    bool points_seen = false;
+    for (int f = 0; f < 40 && !points_seen; ++f) {
+        frame();
+        for (std::int32_t i = 0; i < screen->particle_count; ++i) {
+            points_seen = points_seen || screen->particles[i].kind == PARTICLE_SCORE;
+        }
+    }
+    ASSERT_TRUE(points_seen);
+    frame();
+    frame();
+    EXPECT_TRUE(korv_test::matches_golden(back.get(), sized_name("play_frame")));
 }
 
 }  // namespace
