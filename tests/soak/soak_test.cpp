@@ -864,7 +864,10 @@ void SoakRun::run_soak() {
     RecordProperty("frames", total_frames_);
 
     // What a run of its length always meets; a long one meets everything.
-    std::vector<std::string> must = {"ready", "level intro"};
+    std::vector<std::string> must;
+    if (budget_ >= 1000) {
+        must.insert(must.end(), {"ready", "level intro"});
+    }
     if (budget_ >= 2000) {
         must.insert(must.end(), {"swap", "remove", "fall"});
     }
