@@ -1,8 +1,8 @@
 # make play: install what is missing, build the programs alone, and start the 480x640 game.
-# make test: install what is missing, build with warnings as errors, run every test, then the
-#            same tests again under the address and undefined-behaviour sanitizers and under the
-#            thread sanitizer, runs the static analyser over the game's code, then each
-#            fuzz target for a few seconds on its seeds.
+# make test: install what is missing, run the static analyser over the game's code and each
+#            fuzz target for a few seconds on its seeds, then build with warnings as errors and
+#            run every test, and the same tests again under the address and undefined-behaviour
+#            sanitizers and under the thread sanitizer.
 # make fuzz FUZZ_SECONDS=N: each fuzz target for N seconds, keeping what it finds in
 #            build-fuzz/corpus.
 # make golden: rebuild the tests and write every golden frame they draw as the expected one.
@@ -34,7 +34,7 @@ play: build
 play-small: build
 	cd build/korvanes_ce3 && ./korvanes_ce3
 
-test: test-plain test-sanitize test-tsan test-tidy test-fuzz
+test: test-tidy test-fuzz test-plain test-sanitize test-tsan
 
 test-plain: test-deps
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_WERROR=ON
