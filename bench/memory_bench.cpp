@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -109,6 +110,20 @@ void measure(const char* name, bool vga) {
         after_open = in_use.load() - start;
         surfaces = bench::load_every_picture(&store, screen, &fonts);
         after_load = in_use.load() - start;
+        if (std::getenv("KORV_BENCH_BREAKDOWN") != nullptr) {
+            std::int64_t colour = 0, alpha = 0;
+            for (std::int32_t i = 0; i < store.surface_count(); ++i) {
+                const kit::Surface* s = store.surface_at(i);
+                if (s == nullptr)
+                    continue;
+                const std::int64_t b = 2LL * s->width() * s->height();
+                (s->holds_alpha() ? alpha : colour) += b;
+                if (b >= 20000)
+                    std::printf("  slot %3d %4dx%-4d %s %7lld\n", i, s->width(), s->height(),
+                                s->holds_alpha() ? "A" : "C", (long long)b);
+            }
+            std::printf("  colour %lld alpha %lld\n", (long long)colour, (long long)alpha);
+        }
     }
     const std::int64_t top = peak.load() - start;
     std::printf("%s (%d surfaces)\n", name, surfaces);

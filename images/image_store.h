@@ -70,6 +70,10 @@ class ImageStore {
     kit::GraphicsCore* core() { return core_; }
     kit::Archive* archive() { return archive_.get(); }
     std::int32_t surface_count() const { return surface_count_; }
+    // Slot i of the table; null outside it or when empty.
+    const kit::Surface* surface_at(std::int32_t i) const {
+        return i >= 0 && i < surface_count_ ? surfaces_[i].get() : nullptr;
+    }
 
   private:
     kit::Result archive_path(const char16_t* path, char* bytes, std::size_t capacity);
