@@ -163,7 +163,10 @@ std::uint16_t random_mask(std::mt19937& random) {
     }
 }
 
-TEST(AlphaBlit, GivesThePixelsOfThePlainRuleOverRandomBlits) {
+// Random blits against the plain rule over 16-bit masks. With alpha_mask the mask is an alpha
+// surface, written with the same 16-bit values: it keeps their green alone, which must give
+// the very pixels the 16-bit mask gives.
+void random_blits(bool alpha_mask) {
     std::mt19937 random(1234);
     const std::uint32_t opacities[] = {0,   1,   37,   128,   200,   243,   255,
                                        256, 257, 1000, 65535, 65536, 70000, 0xFFFFFFFFu};
@@ -173,7 +176,9 @@ TEST(AlphaBlit, GivesThePixelsOfThePlainRuleOverRandomBlits) {
         const std::int32_t dw = w + static_cast<std::int32_t>(random() % 9);
         const std::int32_t x = static_cast<std::int32_t>(random() % (dw - w + 1));
         auto source = make(w + 3, h);
-        auto mask = make(w + 2, h + 1);
+        auto mask = std::unique_ptr<Surface>(kit::surface_create(
+            nullptr, alpha_mask ? kit::SURFACE_CLEAR | kit::SURFACE_ALPHA : 1, w + 2, h + 1));
+        std::vector<std::uint16_t> mask_pixels(static_cast<std::size_t>((w + 2) * (h + 1)));
         auto dest = make(dw, h);
         // Runs of one mask value, as in the pictures, with random pixels under them.
         std::uint16_t run_value = 0;
@@ -181,7 +186,8 @@ TEST(AlphaBlit, GivesThePixelsOfThePlainRuleOverRandomBlits) {
             if (random() % 5 == 0) {
                 run_value = random_mask(random);
             }
-            mask->pixels()[i] = random() % 4 == 0 ? random_mask(random) : run_value;
+            mask_pixels[i] = random() % 4 == 0 ? random_mask(random) : run_value;
+            mask->set_pixel_565(i, mask_pixels[i]);
         }
         for (std::int32_t i = 0; i < (w + 3) * h; ++i) {
             source->pixels()[i] = static_cast<std::uint16_t>(random());
@@ -195,7 +201,8 @@ TEST(AlphaBlit, GivesThePixelsOfThePlainRuleOverRandomBlits) {
         const Rect mask_rect = {1, 1, 1 + w, 1 + h};
         std::vector<std::uint16_t> expected(dest->pixels(), dest->pixels() + dw * h);
         kit_reference::alpha_rows(expected.data() + x, dw, source->pixels() + 3, w + 3,
-                                  mask->pixels() + (w + 2) + 1, w + 2, w, h, use_opacity, opacity);
+                                  mask_pixels.data() + (w + 2) + 1, w + 2, w, h, use_opacity,
+                                  opacity);
         kit::BlitEffects effects = {};
         effects.words[0] = opacity;
         ASSERT_EQ(kit::surface_blit_alpha(dest.get(), x, 0, source.get(), &source_rect, mask.get(),
@@ -207,6 +214,48 @@ TEST(AlphaBlit, GivesThePixelsOfThePlainRuleOverRandomBlits) {
                 << "round " << round << " pixel " << i << " width " << w << " opacity "
                 << (use_opacity ? static_cast<std::int64_t>(opacity) : -1);
         }
+    }
+}
+
+TEST(AlphaBlit, GivesThePixelsOfThePlainRuleOverRandomBlits) {
+    random_blits(false);
+}
+
+TEST(AlphaBlit, AnAlphaSurfaceMaskGivesThePixelsOfItsSixteenBitValues) {
+    random_blits(true);
+}
+
+// An alpha surface as the colour and as the destination is read and written as the grey of its
+// levels, by the same rule.
+TEST(AlphaBlit, AlphaSurfacesAsColourAndDestinationFollowTheRuleInGrey) {
+    auto levels = std::unique_ptr<Surface>(
+        kit::surface_create(nullptr, kit::SURFACE_CLEAR | kit::SURFACE_ALPHA, 4, 1));
+    auto mask = make(4, 1);
+    auto dest = filled(4, 1, 0x1234);
+    const std::uint16_t mask_values[4] = {0, green(63), green(32), green(8)};
+    for (std::int32_t i = 0; i < 4; ++i) {
+        levels->levels()[i] = static_cast<std::uint8_t>(200 - 40 * i);
+        mask->pixels()[i] = mask_values[i];
+    }
+    ASSERT_EQ(kit::surface_blit_alpha(dest.get(), 0, 0, levels.get(), nullptr, mask.get(), nullptr,
+                                      0, nullptr),
+              kit::S_OK);
+    for (std::int32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(dest->pixels()[i], kit_reference::alpha_pixel(0x1234, levels->pixel_565(i),
+                                                                mask_values[i], false, 0))
+            << i;
+    }
+    auto lit = std::unique_ptr<Surface>(
+        kit::surface_create(nullptr, kit::SURFACE_CLEAR | kit::SURFACE_ALPHA, 4, 1));
+    auto white = filled(4, 1, 0xFFFF);
+    ASSERT_EQ(kit::surface_blit_alpha(lit.get(), 0, 0, white.get(), nullptr, mask.get(), nullptr, 0,
+                                      nullptr),
+              kit::S_OK);
+    for (std::int32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(lit->pixel_565(i),
+                  kit::Surface::level_to_565(kit::Surface::level_of_565(
+                      kit_reference::alpha_pixel(0, 0xFFFF, mask_values[i], false, 0))))
+            << i;
     }
 }
 
