@@ -99,6 +99,7 @@ void measure(const char* name, bool vga) {
     peak.store(start);
     std::int64_t after_open = 0;
     std::int64_t after_load = 0;
+    std::int64_t after_splash = 0;
     std::int32_t surfaces = 0;
     {
         kit::GraphicsCore core;
@@ -108,17 +109,20 @@ void measure(const char* name, bool vga) {
             return;
         }
         after_open = in_use.load() - start;
-        surfaces = bench::load_every_picture(&store, screen, &fonts);
+        kit::Surface* splash = nullptr;
+        surfaces = bench::load_every_picture(&store, screen, &fonts, &splash);
         after_load = in_use.load() - start;
+        store.release_image(splash);  // as the game does once the splash phase is over
+        after_splash = in_use.load() - start;
         if (std::getenv("KORV_BENCH_BREAKDOWN") != nullptr) {
             std::int64_t colour = 0, alpha = 0;
             for (std::int32_t i = 0; i < store.surface_count(); ++i) {
                 const kit::Surface* s = store.surface_at(i);
                 if (s == nullptr)
                     continue;
-                const std::int64_t b = 2LL * s->width() * s->height();
+                const std::int64_t b = (s->holds_alpha() ? 1LL : 2LL) * s->width() * s->height();
                 (s->holds_alpha() ? alpha : colour) += b;
-                if (b >= 20000)
+                if (b >= (std::getenv("KORV_BENCH_ALL") ? 0 : 20000))
                     std::printf("  slot %3d %4dx%-4d %s %7lld\n", i, s->width(), s->height(),
                                 s->holds_alpha() ? "A" : "C", (long long)b);
             }
@@ -137,11 +141,12 @@ void measure(const char* name, bool vga) {
     std::printf("  pictures                %8.2f MB\n", megabytes(after_load - after_open));
     std::printf("  heap after loading      %8.2f MB\n", megabytes(after_load));
     std::printf("  peak heap while loading %8.2f MB\n", megabytes(top));
+    std::printf("  heap once the splash is released %8.2f MB\n", megabytes(after_splash));
     std::printf(
         "  program's request       %8.2f MB   heap / request = %.2f, peak / request = "
-        "%.2f\n",
+        "%.2f, without the splash %.2f\n",
         megabytes(request), static_cast<double>(after_load) / request,
-        static_cast<double>(top) / request);
+        static_cast<double>(top) / request, static_cast<double>(after_splash) / request);
 }
 
 }  // namespace

@@ -43,6 +43,9 @@ class ImageStore {
     // Opens the archive (kept for the store's life); E_OUTOFMEMORY if it cannot be made.
     virtual kit::Result open_archive(const char16_t* name);
     virtual void release_all_images();
+    // Deletes one surface of the table that nothing will draw again (the splash once its
+    // phase is over); its slot stays empty. A surface the table does not hold is left alone.
+    void release_image(kit::Surface* surface);
     // Takes ownership. When the table is full the surface is refused (E_OUTOFMEMORY) and stays
     // the caller's.
     virtual kit::Result add_surface(kit::Surface* surface);

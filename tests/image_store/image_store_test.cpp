@@ -101,6 +101,27 @@ TEST_F(ImageStoreTest, OpensTheArchiveOrReportsWhyNot) {
     EXPECT_NE(colour, nullptr);
 }
 
+TEST_F(ImageStoreTest, AReleasedImageLeavesItsSlotEmptyAndTheOthersInPlace) {
+    open();
+    kit::Surface* first = nullptr;
+    kit::Surface* second = nullptr;
+    kit::Surface* unused = nullptr;
+    ASSERT_EQ(store_.load_image(u"/rgba.png", &first, &unused, images::LOAD_COLOUR), kit::S_OK);
+    ASSERT_EQ(store_.load_image(u"/rgba.png", &second, &unused, images::LOAD_COLOUR), kit::S_OK);
+    kit::Surface foreign(2, 2, false);
+    store_.release_image(&foreign);  // not the table's: nothing happens
+    store_.release_image(nullptr);
+    EXPECT_EQ(store_.surface_at(0), first);
+    store_.release_image(first);
+    EXPECT_EQ(store_.surface_at(0), nullptr);
+    EXPECT_EQ(store_.surface_at(1), second);
+    EXPECT_EQ(store_.surface_count(), 2);
+    kit::Surface* third = nullptr;
+    ASSERT_EQ(store_.load_image(u"/rgba.png", &third, &unused, images::LOAD_COLOUR), kit::S_OK);
+    EXPECT_EQ(store_.surface_at(2), third);
+    EXPECT_EQ(pixel(second, 1, 1), pixel(third, 1, 1));
+}
+
 TEST_F(ImageStoreTest, ImagesLoadAsColourAlphaBothOrNothing) {
     open();
     const struct {
