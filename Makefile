@@ -1,12 +1,18 @@
 # make play: install what is missing, build the programs alone, and start the 480x640 game.
 # make test: install what is missing, build with warnings as errors, run every test, then the
-#            same tests again under the address and undefined-behaviour sanitizers.
+#            same tests again under the address and undefined-behaviour sanitizers, then each
+#            fuzz target for a few seconds on its seeds.
+# make fuzz FUZZ_SECONDS=N: each fuzz target for N seconds, keeping what it finds in
+#            build-fuzz/corpus.
 # make golden: rebuild the tests and write every golden frame they draw as the expected one.
 # make bench: the benchmarks, each figure beside its peer (pixman, libsndfile, memcpy, the
 #             plainest loop), the heap after loading, and instructions per pixel (callgrind).
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+FUZZ_TEST_SECONDS ?= 4
 
-.PHONY: deps test-deps build play play-small test test-plain test-sanitize golden bench clean
+.PHONY: deps test-deps build play play-small test test-plain test-sanitize build-fuzz fuzz \
+        test-fuzz golden bench clean
 
 deps:
 	@scripts/install-deps.sh play
@@ -25,7 +31,7 @@ play: build
 play-small: build
 	cd build/korvanes_ce3 && ./korvanes_ce3
 
-test: test-plain test-sanitize
+test: test-plain test-sanitize test-fuzz
 
 test-plain: test-deps
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_WERROR=ON
@@ -36,6 +42,19 @@ test-sanitize: test-deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKORV_WERROR=ON -DKORV_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+build-fuzz: test-deps
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_FUZZ=ON \
+	  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
+	cmake --build build-fuzz -j $(JOBS)
+
+fuzz: build-fuzz
+	scripts/run-fuzz.sh build-fuzz $(FUZZ_SECONDS) build-fuzz/corpus
+
+# A fresh corpus each time, so the check runs on the seeds alone.
+test-fuzz: build-fuzz
+	rm -rf build-fuzz/corpus-test
+	scripts/run-fuzz.sh build-fuzz $(FUZZ_TEST_SECONDS) build-fuzz/corpus-test
 
 bench:
 	@scripts/install-deps.sh bench
@@ -52,4 +71,4 @@ golden: test-deps
 	cd build-test && KORV_UPDATE_GOLDEN=1 ctest --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf build build-test build-asan build-bench
+	rm -rf build build-test build-asan build-fuzz build-bench

@@ -26,7 +26,7 @@ kit::BlitEffects effects_with(std::int32_t angle, std::int32_t zoom) {
 }  // namespace
 
 ImageStore::ImageStore(kit::GraphicsCore* core)
-    : core_(core), surfaces_(), surface_count_(0), archive_(nullptr) {}
+    : core_(core), surfaces_(), surface_count_(0), pixel_count_(0), archive_(nullptr) {}
 
 ImageStore::~ImageStore() {
     release_all_images();
@@ -48,6 +48,7 @@ void ImageStore::release_image(kit::Surface* surface) {
     }
     for (std::int32_t i = 0; i < surface_count_; ++i) {
         if (surfaces_[i].get() == surface) {
+            pixel_count_ -= std::int64_t{surface->width()} * surface->height();
             surfaces_[i].reset();  // the slot stays empty: later surfaces keep their places
             return;
         }
@@ -59,17 +60,32 @@ void ImageStore::release_all_images() {
         surface.reset();
     }
     surface_count_ = 0;
+    pixel_count_ = 0;
 }
 
 kit::Result ImageStore::add_surface(kit::Surface* surface) {
     if (surface == nullptr) {
         return kit::E_INVALIDARG;
     }
-    if (surface_count_ >= MAX_STORE_SURFACES) {
+    const std::int64_t pixels = std::int64_t{surface->width()} * surface->height();
+    if (surface_count_ >= MAX_STORE_SURFACES || pixel_count_ + pixels > MAX_STORE_PIXELS) {
         return kit::E_OUTOFMEMORY;
     }
     surfaces_[surface_count_++].reset(surface);
+    pixel_count_ += pixels;
     return kit::S_OK;
+}
+
+bool ImageStore::derived_fit(std::int64_t count, std::int64_t width, std::int64_t height) const {
+    // Nothing is made of a zero count or size: the creates fail one by one as they always do.
+    if (count <= 0 || width <= 0 || height <= 0) {
+        return true;
+    }
+    if (width > kit::MAX_IMAGE_SIDE || height > kit::MAX_IMAGE_SIDE) {
+        return false;
+    }
+    const std::int64_t pixels = count * width * height;
+    return pixels <= MAX_DERIVED_PIXELS && pixel_count_ + pixels <= MAX_STORE_PIXELS;
 }
 
 kit::Surface* ImageStore::make_owned(std::uint32_t flags, std::int32_t width, std::int32_t height) {
@@ -171,6 +187,9 @@ kit::Result ImageStore::load_frame_strip(const char16_t* path, FrameSet* set) {
     if (set->frame_count < 0 || set->frame_count > MAX_FRAMES) {
         return kit::E_INVALIDARG;
     }
+    if (!derived_fit(2 * std::int64_t{set->frame_count}, set->frame_width, set->frame_height)) {
+        return kit::E_OUTOFMEMORY;
+    }
     kit::Surface* sheet = nullptr;
     const kit::Result result = load_from_archive(path, kit::ARCHIVE_COLOUR, &sheet);
     if (result != kit::S_OK) {
@@ -228,6 +247,10 @@ kit::Result ImageStore::load_mirrors(const char16_t* path, std::int32_t count, k
     if (result != kit::S_OK) {
         return result;
     }
+    if (!derived_fit(count, image->width(), image->height())) {
+        delete image;
+        return kit::E_OUTOFMEMORY;
+    }
     const kit::BlitEffects none{};
     for (std::int32_t i = 0; i < count; ++i) {
         kit::Surface* copy = make_owned(flags, image->width(), image->height());
@@ -252,6 +275,10 @@ kit::Result ImageStore::load_zoom_series(const char16_t* path, std::int32_t coun
     if (result != kit::S_OK) {
         return result;
     }
+    if (!derived_fit(count, image->width(), image->height())) {
+        delete image;
+        return kit::E_OUTOFMEMORY;
+    }
     const std::int32_t step = count > 0 ? 100 / count : 0;
     for (std::int32_t i = 0; i < count; ++i) {
         kit::Surface* copy = make_owned(ALPHA_FLAGS, image->width(), image->height());
@@ -275,7 +302,8 @@ kit::Result ImageStore::make_rotozoom(kit::Surface* source, kit::Surface** out, 
     const std::uint32_t flags = alpha != 0 ? ALPHA_FLAGS : COLOUR_FLAGS;
     const std::int64_t width = static_cast<std::int64_t>(source->width()) * percent * 100 / 10000;
     const std::int64_t height = static_cast<std::int64_t>(source->height()) * percent * 100 / 10000;
-    if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX) {
+    // Checked before the turned copy is made, so a refused copy costs nothing.
+    if (width <= 0 || height <= 0 || !derived_fit(1, width, height)) {
         return kit::E_OUTOFMEMORY;
     }
     kit::Surface* turned = kit::surface_create(core_, flags, source->width(), source->height());

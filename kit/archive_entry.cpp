@@ -4,6 +4,7 @@
 #include <new>
 
 #include "kit/archive.h"
+#include "kit/image_decode.h"
 
 namespace kit {
 
@@ -13,8 +14,13 @@ namespace {
 // one the stream can never fill; the buffer is made no larger than the stream could produce.
 constexpr std::uint64_t MAX_INFLATE_RATIO = 1032;
 
+// Every entry is an image, and none we decode needs more than MAX_IMAGE_FILE_BYTES: a damaged
+// size or a stream that inflates further gets no bigger buffer, only what fits in that.
 std::uint32_t inflate_capacity(const ArchiveNode& node) {
-    const std::uint64_t bound = static_cast<std::uint64_t>(node.packed_size) * MAX_INFLATE_RATIO;
+    std::uint64_t bound = static_cast<std::uint64_t>(node.packed_size) * MAX_INFLATE_RATIO;
+    if (bound > MAX_IMAGE_FILE_BYTES) {
+        bound = MAX_IMAGE_FILE_BYTES;
+    }
     return node.size < bound ? node.size : static_cast<std::uint32_t>(bound);
 }
 

@@ -10,9 +10,18 @@ namespace kit {
 
 class Surface;
 
-// Largest image we decode; refused before anything is allocated for it.
-constexpr std::int32_t MAX_IMAGE_SIDE = 16384;
-constexpr std::int64_t MAX_IMAGE_PIXELS = 16 * 1024 * 1024;
+// The largest picture either program reads is the 480x640 bomb-overlay sheet: 15 frames of 128
+// side by side over their masks, 1920 x 256. An image beyond twice its side or twice its area
+// is no picture of ours but a damaged archive, and is refused before anything is allocated for
+// it, so that a damaged gfx.dat cannot make the game far bigger or slower than its real data.
+constexpr std::int32_t LARGEST_PICTURE_SIDE = 1920;
+constexpr std::int64_t LARGEST_PICTURE_PIXELS = 1920 * 256;
+constexpr std::int32_t MAX_IMAGE_SIDE = 2 * LARGEST_PICTURE_SIDE;
+constexpr std::int64_t MAX_IMAGE_PIXELS = 2 * LARGEST_PICTURE_PIXELS;
+// A packed entry never needs more room than a PNG of the largest image stored without any
+// compression at 16 bits a channel, with a generous allowance for its chunks.
+constexpr std::uint32_t MAX_IMAGE_FILE_BYTES =
+    static_cast<std::uint32_t>(8 * MAX_IMAGE_PIXELS + MAX_IMAGE_SIDE + 1024 * 1024);
 
 // Rows top to bottom, four bytes a pixel: red, green, blue, alpha.
 struct DecodedImage {

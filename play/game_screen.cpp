@@ -105,10 +105,8 @@ void GameScreen::release() {
     images::free_dodge_table();
 }
 
-void GameScreen::new_game(GameMode new_mode) {
-    set_mode(new_mode);
-    build_board();
-
+// The columns drop in one after the other, from the left, over the next frames.
+void GameScreen::start_level_intro() {
     for (std::int32_t x = 0; x < BOARD_SIZE; ++x) {
         column_active[x] = x == 0 ? 1 : 0;
         column_count[x] = -1;
@@ -116,6 +114,13 @@ void GameScreen::new_game(GameMode new_mode) {
     sequence_frame = 0;
     sequence = SEQ_LEVEL_INTRO;
     set_state(STATE_BUSY);
+}
+
+void GameScreen::new_game(GameMode new_mode) {
+    set_mode(new_mode);
+    build_board();
+
+    start_level_intro();
 
     clear_play_fields(*this);
 

@@ -49,6 +49,7 @@ class GameScreen final {
     void set_mode(GameMode new_mode);
     void save_game();
     void build_board();
+    void start_level_intro();
     // Seeds the platform's generator once with the tick count; every draw of the screen follows.
     void seed_generator();
     // Board and match detection (board_rules.cpp).
@@ -251,6 +252,7 @@ class GameScreen final {
     void request_hint(bool by_stylus);
     void drop_pick();
     PlayState state_to_return_to() const;
+    void fire_button(std::int32_t button);
     void open_exit_box();
     void leave_for_menu();
     std::int32_t button_at(std::int32_t x, std::int32_t y) const;

@@ -142,6 +142,24 @@ PlayState GameScreen::state_to_return_to() const {
     return STATE_READY;
 }
 
+// The menu, help and exit buttons act alike by stylus and by key; the hint does not.
+void GameScreen::fire_button(std::int32_t button) {
+    switch (button) {
+        case BUTTON_MENU:
+            leave_for_menu();
+            break;
+        case BUTTON_HELP:
+            return_state = state;
+            set_state(STATE_HELP);
+            break;
+        case BUTTON_EXIT:
+            open_exit_box();
+            break;
+        default:
+            break;
+    }
+}
+
 void GameScreen::open_exit_box() {
     return_state = state;
     message = MSG_CONFIRM_EXIT;
@@ -303,20 +321,10 @@ std::int32_t GameScreen::stylus_up(std::int32_t x, std::int32_t y) {
         if (button >= 0 && button_lit[button] != 0) {
             play_effect(SOUND_CLICK);
             button_lit[button] = 0;
-            switch (button) {
-                case BUTTON_MENU:
-                    leave_for_menu();
-                    break;
-                case BUTTON_HELP:
-                    return_state = state;
-                    set_state(STATE_HELP);
-                    break;
-                case BUTTON_HINT:
-                    hint_active = 0;
-                    break;
-                default:  // BUTTON_EXIT
-                    open_exit_box();
-                    break;
+            if (button == BUTTON_HINT) {
+                hint_active = 0;  // the hint held since the press is let go
+            } else {
+                fire_button(button);
             }
         }
     }
@@ -360,23 +368,11 @@ std::int32_t GameScreen::key_up(std::uint32_t key, const kit::KeyList& keys) {
                 break;
             case ACTION_START:
                 play_effect(SOUND_CLICK);
-                switch (bar_choice) {
-                    case BUTTON_MENU:
-                        leave_for_menu();
-                        break;
-                    case BUTTON_HELP:
-                        return_state = state;
-                        set_state(STATE_HELP);
-                        break;
-                    case BUTTON_HINT:
-                        request_hint(false);
-                        hint_active = 0;  // a key gives the hint as one rise and fall
-                        break;
-                    case BUTTON_EXIT:
-                        open_exit_box();
-                        break;
-                    default:
-                        break;
+                if (bar_choice == BUTTON_HINT) {
+                    request_hint(false);
+                    hint_active = 0;  // a key gives the hint as one rise and fall
+                } else {
+                    fire_button(bar_choice);
                 }
                 break;
             default:

@@ -409,13 +409,7 @@ std::int32_t GameScreen::animate_level_end(kit::Surface* surface) {
     drain_tick = plat::tick_count();
     time_left = time_capacity / 2;
 
-    for (std::int32_t x = 0; x < BOARD_SIZE; ++x) {
-        column_active[x] = x == 0 ? 1 : 0;
-        column_count[x] = -1;
-    }
-    sequence_frame = 0;
-    sequence = SEQ_LEVEL_INTRO;
-    set_state(STATE_BUSY);
+    start_level_intro();
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/graphics.h"
+#include "kit/image_decode.h"
 #include "platform/test/test_files.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/temp_folder.h"
@@ -359,6 +360,25 @@ TEST_F(PackedEntryTest, TheDeclaredSizeBoundsWhatIsRead) {
               kit::S_OK);
     EXPECT_LT(out.size(), content.size());
     EXPECT_EQ(out, content.substr(0, out.size()));
+}
+
+TEST_F(PackedEntryTest, NoEntryInflatesBeyondTheLargestImageFile) {
+    // Zeros deflate about a thousandfold: a small stream that really fills a size far beyond
+    // any picture's.
+    const Bytes zeros(kit::MAX_IMAGE_FILE_BYTES + 4096, 0);
+    const testkit::BuiltArchive built =
+        testkit::build_archive(folder_node("/", {file_node("p", zeros, true)}));
+    for (const std::uint32_t size :
+         {kit::MAX_IMAGE_FILE_BYTES - 1, kit::MAX_IMAGE_FILE_BYTES, kit::MAX_IMAGE_FILE_BYTES + 1,
+          static_cast<std::uint32_t>(zeros.size())}) {
+        SCOPED_TRACE(size);
+        Bytes bytes = built.bytes;
+        testkit::put32(bytes, built.fields_at.at("/p"), size);
+        ASSERT_EQ(open(bytes), kit::S_OK);
+        std::string out;
+        ASSERT_EQ(read("/p", &out), kit::S_OK);
+        EXPECT_EQ(out.size(), std::min(size, kit::MAX_IMAGE_FILE_BYTES));
+    }
 }
 
 TEST_F(ArchiveTest, OpeningAgainReplacesTheFirstArchive) {

@@ -251,6 +251,46 @@ TEST(PngDecode, HugeOrEmptyDeclaredSizesAreRefusedBeforeAllocating) {
     }
 }
 
+// A one-bit grey picture: valid, tiny on disk, and as large as we like once decoded.
+Bytes valid_grey_png(int width, int height) {
+    testkit::PngPicture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.colour_type = 0;
+    picture.bit_depth = 1;
+    picture.rows.assign(static_cast<std::size_t>((width + 7) / 8) * height, 0xA5);
+    return testkit::encode_png(picture);
+}
+
+TEST(ImageDecode, ImagesBeyondTwiceOurLargestPictureAreRefused) {
+    const int side = kit::MAX_IMAGE_SIDE;
+    const int rows = static_cast<int>(kit::MAX_IMAGE_PIXELS / side);
+    ASSERT_GE(side, 2 * kit::LARGEST_PICTURE_SIDE);
+    ASSERT_GE(kit::MAX_IMAGE_PIXELS, 2 * kit::LARGEST_PICTURE_PIXELS);
+    const struct {
+        int width, height;
+        bool decodes;
+    } cases[] = {{1920, 256, true},       {side, rows, true},   {rows, side, true},
+                 {side + 1, 1, false},    {1, side + 1, false}, {side, rows + 1, false},
+                 {rows + 1, side, false}, {4096, 4096, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const Bytes png = valid_grey_png(c.width, c.height);
+        kit::DecodedImage image{};
+        EXPECT_EQ(kit::decode_image(png.data(), png.size(), &image),
+                  c.decodes ? kit::S_OK : kit::IMAGE_UNDECODABLE);
+        EXPECT_EQ(image.rgba != nullptr, c.decodes);
+        kit::release_decoded_image(&image);
+        // BMP files meet the same limit; their pixels need not be there to be refused.
+        if (!c.decodes) {
+            Bytes bmp = testkit::bmp_file(1, 1, 24, false, [](int, int) { return 0u; });
+            testkit::put32(bmp, 18, static_cast<std::uint32_t>(c.width));
+            testkit::put32(bmp, 22, static_cast<std::uint32_t>(c.height));
+            EXPECT_EQ(kit::decode_image(bmp.data(), bmp.size(), &image), kit::IMAGE_UNDECODABLE);
+        }
+    }
+}
+
 TEST(PngDecode, EveryTruncationFailsCleanlyOrDecodesWhole) {
     const Bytes file = small_rgba_png();
     kit::DecodedImage whole{};

@@ -436,6 +436,30 @@ TEST_P(Pictures, MessageBoxPiecesJoinWithoutSeams) {
     EXPECT_LT(inside.at(0, 0)[3], 244);
 }
 
+// A short bar shows the square-cut tail of its picture at the screen's left edge; the groove
+// under it must run on straight to that edge, with no rounded rim there for the bar to cover.
+TEST_P(Pictures, TheBarsGrooveRunsStraightToTheScreensLeftEdge) {
+    const layout::ScreenLayout& l = layout();
+    const Picture& back = picture("/korvanes_back.png");
+    const Picture& mask = picture("/time_alpha.png");
+    const int inside = l.bar_height;  // well past any rounded end, short of the first scale mark
+    int covered = 0;
+    for (int y = 0; y < mask.height; ++y) {
+        bool drawn = false;
+        for (int x = 0; x < mask.width; ++x) {
+            drawn |= mask.at(x, y)[3] != 0;
+        }
+        if (!drawn) {
+            continue;
+        }
+        ++covered;
+        SCOPED_TRACE(y);
+        EXPECT_EQ(rgb565(back.at(l.bar_pos.x, l.bar_pos.y + y)),
+                  rgb565(back.at(l.bar_pos.x + inside, l.bar_pos.y + y)));
+    }
+    EXPECT_GT(covered, 0);
+}
+
 TEST_P(Pictures, HelpPagesFitAroundTheirCentre) {
     const layout::ScreenLayout& l = layout();
     for (const char* path : {"/help_a.png", "/help_b.png"}) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -405,6 +407,114 @@ TEST_F(ImageStoreTest, ReleasingEmptiesTheTable) {
     EXPECT_EQ(store_.surface_count(), 0);
     ASSERT_EQ(store_.load_image(u"/rgba.png", &colour, &alpha, images::LOAD_BOTH), kit::S_OK);
     EXPECT_EQ(store_.surface_count(), 2);
+}
+
+// A damaged gfx.dat: valid pictures far larger than any of ours, one bit a pixel so that they
+// stay small on disk.
+Bytes grey_png(int width, int height) {
+    testkit::PngPicture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.colour_type = 0;
+    picture.bit_depth = 1;
+    picture.rows.assign(static_cast<std::size_t>((width + 7) / 8) * height, 0x5A);
+    return testkit::encode_png(picture);
+}
+
+class OversizedImageTest : public ::testing::Test {
+  protected:
+    OversizedImageTest() {
+        folder_.write("gfx.dat", testkit::build_archive(
+                                     testkit::folder_node(
+                                         "/", {file_node("huge.png", grey_png(4096, 4096), true),
+                                               file_node("screen.png", grey_png(480, 640)),
+                                               file_node("star.png", grey_png(32, 32))}))
+                                     .bytes);
+        EXPECT_EQ(store_.open_archive(folder_.handheld_path("gfx.dat").c_str()), kit::S_OK);
+    }
+    ~OversizedImageTest() override { plat::test::reset_files(); }
+
+    testkit::TempFolder folder_;
+    kit::GraphicsCore core_;
+    ImageStore store_{&core_};
+};
+
+TEST_F(OversizedImageTest, AnImageFarBeyondOursIsMissingInEveryUse) {
+    kit::Surface* const untouched = reinterpret_cast<kit::Surface*>(&core_);
+    kit::Surface* colour = untouched;
+    kit::Surface* alpha = untouched;
+    kit::Surface* copies[30];
+    std::fill(std::begin(copies), std::end(copies), untouched);
+    FrameSet set{};
+    set.frame_count = 15;
+    set.frame_width = set.frame_height = 128;
+    const std::int32_t kinds[] = {images::LOAD_COLOUR, images::LOAD_ALPHA, images::LOAD_BOTH};
+    for (std::int32_t kind : kinds) {
+        EXPECT_EQ(store_.load_image(u"/huge.png", &colour, &alpha, kind), kit::IMAGE_UNDECODABLE);
+    }
+    EXPECT_EQ(store_.load_frame_strip(u"/huge.png", &set), kit::IMAGE_UNDECODABLE);
+    EXPECT_EQ(store_.load_mirror_set(u"/huge.png", 4, copies), kit::IMAGE_UNDECODABLE);
+    EXPECT_EQ(store_.load_alpha_mirror_set(u"/huge.png", 4, copies), kit::IMAGE_UNDECODABLE);
+    EXPECT_EQ(store_.load_zoom_series(u"/huge.png", 30, copies), kit::IMAGE_UNDECODABLE);
+    EXPECT_EQ(colour, untouched);
+    EXPECT_EQ(alpha, untouched);
+    EXPECT_EQ(set.frames[0].colour, nullptr);
+    for (kit::Surface* copy : copies) {
+        EXPECT_EQ(copy, untouched);
+    }
+    EXPECT_EQ(store_.surface_count(), 0);
+    EXPECT_EQ(store_.pixel_count(), 0);
+    // The game goes on with the pictures that are fine.
+    EXPECT_EQ(store_.load_zoom_series(u"/star.png", 30, copies), kit::S_OK);
+    EXPECT_EQ(store_.surface_count(), 30);
+}
+
+TEST_F(OversizedImageTest, CopiesMadeFromOneImageStayWithinTheLargestImage) {
+    kit::Surface* const untouched = reinterpret_cast<kit::Surface*>(&core_);
+    kit::Surface* copies[30];
+    std::fill(std::begin(copies), std::end(copies), untouched);
+    // One 480 x 640 picture is fine; thirty zoomed copies of it, or four mirrored ones, are
+    // more than all the game's stars and corners together.
+    EXPECT_EQ(store_.load_zoom_series(u"/screen.png", 30, copies), kit::E_OUTOFMEMORY);
+    EXPECT_EQ(store_.load_mirror_set(u"/screen.png", 4, copies), kit::E_OUTOFMEMORY);
+    EXPECT_EQ(store_.load_alpha_mirror_set(u"/screen.png", 4, copies), kit::E_OUTOFMEMORY);
+    EXPECT_EQ(copies[0], untouched);
+    FrameSet set{};
+    set.frame_count = 64;
+    set.frame_width = set.frame_height = 480;
+    EXPECT_EQ(store_.load_frame_strip(u"/screen.png", &set), kit::E_OUTOFMEMORY);
+    EXPECT_EQ(set.frames[0].colour, nullptr);
+    EXPECT_EQ(store_.surface_count(), 0);
+    EXPECT_EQ(store_.load_mirror_set(u"/screen.png", 3, copies), kit::S_OK);
+    kit::Surface* screen = nullptr;
+    ASSERT_EQ(store_.load_image(u"/screen.png", &screen, nullptr, images::LOAD_COLOUR), kit::S_OK);
+    kit::Surface* out = untouched;
+    EXPECT_EQ(store_.make_rotozoom(screen, &out, 4500, 300, 0), kit::E_OUTOFMEMORY);
+    EXPECT_EQ(out, untouched);
+    EXPECT_EQ(store_.make_rotozoom(screen, &out, 4500, 100, 0), kit::S_OK);
+}
+
+TEST_F(OversizedImageTest, TheTableHoldsNoMoreThanItsPixelBudget) {
+    kit::Surface* screen = nullptr;
+    std::int64_t loaded = 0;
+    while (store_.load_image(u"/screen.png", &screen, nullptr, images::LOAD_COLOUR) == kit::S_OK) {
+        loaded += 480 * 640;
+        ASSERT_LE(store_.pixel_count(), images::MAX_STORE_PIXELS);
+    }
+    EXPECT_EQ(loaded, images::MAX_STORE_PIXELS / (480 * 640) * (480 * 640));
+    EXPECT_EQ(store_.pixel_count(), loaded);
+    // Three mirrored copies of the picture no longer fit, though one image may have them; a
+    // star still does.
+    kit::Surface* copies[3] = {};
+    EXPECT_EQ(store_.load_mirror_set(u"/screen.png", 3, copies), kit::E_OUTOFMEMORY);
+    EXPECT_EQ(copies[0], nullptr);
+    kit::Surface* star = nullptr;
+    EXPECT_EQ(store_.load_image(u"/star.png", &star, nullptr, images::LOAD_COLOUR), kit::S_OK);
+    kit::Surface* extra = kit::surface_create(&core_, kit::SURFACE_CLEAR, 480, 640);
+    EXPECT_EQ(store_.add_surface(extra), kit::E_OUTOFMEMORY);
+    delete extra;
+    store_.release_all_images();
+    EXPECT_EQ(store_.pixel_count(), 0);
 }
 
 }  // namespace

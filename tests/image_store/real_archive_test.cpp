@@ -226,6 +226,9 @@ TEST_P(RealArchiveTest, EveryEntryLoadsAtItsSize) {
         check(entry);
     }
     EXPECT_LT(store_.surface_count(), images::MAX_STORE_SURFACES);
+    // Every picture as colour and alpha and all that is made from them, about twice what the
+    // game itself loads, still leaves room in the table.
+    EXPECT_LT(store_.pixel_count(), images::MAX_STORE_PIXELS * 3 / 4) << store_.pixel_count();
 }
 
 TEST_P(RealArchiveTest, HoldsExactlyTheGamesEntries) {

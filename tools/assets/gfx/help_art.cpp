@@ -249,7 +249,8 @@ void paint_text(Canvas& canvas, const Art& art, const char* text, const Box& b) 
     const Face face = art.small() ? Face::Condensed : Face::Sans;
     art.fonts.select(cr, face, px, Hinting::Full);
     const std::vector<std::string> lines = wrap(cr, text, b.w);
-    const double leading = std::round(px * 1.22);
+    // Three lines must fit a row of the small page with room above and below them.
+    const double leading = art.small() ? 9.0 : std::round(px * 1.22);
     cairo_font_extents_t fe;
     cairo_font_extents(cr, &fe);
     double y = std::round(b.y + (b.h - leading * lines.size()) / 2 + fe.ascent * 0.85);

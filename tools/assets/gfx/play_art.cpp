@@ -99,7 +99,10 @@ void paint_trough(Canvas& canvas, const Art& art) {
     const double w = l.bar_width;
     const double h = l.bar_height;
     const double r = h / 2;
-    rounded_rect(cr, x + 0.5, y + 0.5, w - 1, h - 1, r);
+    // The bar slides in from the screen's left edge, cut square there, so the groove comes in
+    // from beyond that edge too: its left end lies off the screen and the rim runs straight to
+    // it. A rounded end on screen would be covered by the bar's square end.
+    rounded_rect(cr, x - r - 1, y + 0.5, w + r + 0.5, h - 1, r);
     cairo_pattern_t* groove = cairo_pattern_create_linear(0, y, 0, y + h);
     add_stop(groove, 0.0, rgb8(2, 4, 14));
     add_stop(groove, 1.0, rgb8(20, 26, 60));
