@@ -4,6 +4,7 @@
 // once; a row is then taken eight pixels at a time where the compiler has vector types: a group
 // whose mask is all zero is skipped, a group that is all opaque is copied, and any other group is
 // blended in vector lanes. The pixels are exactly those of the one-pixel rule.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -268,9 +269,21 @@ Result surface_blit_alpha(Surface* dest, std::int32_t x, std::int32_t y, Surface
     }
     std::uint16_t* row = dest->pixels() + y * dest->width() + x;
     if (alphas.direct_levels()) {
+        // Rows and columns where the mask is 0 leave the destination as it is: only the part
+        // inside the mask's non-zero levels is blended.
+        const Rect bounds = mask->level_bounds();
+        const std::int32_t first_row = std::max(0, bounds.top - by.top);
+        const std::int32_t end_row = std::min(from.height, bounds.bottom - by.top);
+        const std::int32_t first_column = std::max(0, bounds.left - by.left);
+        const std::int32_t end_column = std::min(from.width, bounds.right - by.left);
+        if (first_row >= end_row || first_column >= end_column) {
+            return S_OK;
+        }
         const RowBlender<std::uint8_t> blend_rows = row_blender<std::uint8_t>(use_opacity, opacity);
-        for (std::int32_t j = 0; j < from.height; ++j, row += dest->width()) {
-            blend_rows(row, colours.row(j), alphas.level_row(j), from.width, opacity);
+        row += first_row * dest->width() + first_column;
+        for (std::int32_t j = first_row; j < end_row; ++j, row += dest->width()) {
+            blend_rows(row, colours.row(j) + first_column, alphas.level_row(j) + first_column,
+                       end_column - first_column, opacity);
         }
         return S_OK;
     }

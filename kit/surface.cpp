@@ -36,6 +36,31 @@ Surface::~Surface() {
     delete[] levels_;
 }
 
+Rect Surface::level_bounds() const {
+    const Rect whole = {0, 0, width_, height_};
+    if (levels_ == nullptr || locked_) {
+        return whole;
+    }
+    if (bounds_known_) {
+        return bounds_;
+    }
+    Rect found = {width_, height_, 0, 0};
+    for (std::int32_t y = 0; y < height_; ++y) {
+        const std::uint8_t* row = levels_ + static_cast<std::int64_t>(y) * width_;
+        for (std::int32_t x = 0; x < width_; ++x) {
+            if (row[x] != 0) {
+                found.left = x < found.left ? x : found.left;
+                found.right = x + 1 > found.right ? x + 1 : found.right;
+                found.top = y < found.top ? y : found.top;
+                found.bottom = y + 1;
+            }
+        }
+    }
+    bounds_ = found.right > found.left ? found : Rect{0, 0, 0, 0};
+    bounds_known_ = true;
+    return bounds_;
+}
+
 Surface* surface_create(GraphicsCore* /*core*/, std::uint32_t flags, std::int32_t width,
                         std::int32_t height) {
     Surface* surface = new (std::nothrow) Surface(width, height, (flags & SURFACE_ALPHA) != 0);

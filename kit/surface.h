@@ -57,9 +57,18 @@ class Surface {
     // The RGB565 pixels of a colour surface; null for an alpha surface.
     std::uint16_t* pixels() { return pixels_; }
     const std::uint16_t* pixels() const { return pixels_; }
-    // The alpha levels of an alpha surface; null for a colour surface.
-    std::uint8_t* levels() { return levels_; }
+    // The alpha levels of an alpha surface; null for a colour surface. Writes through the
+    // pointer belong before the next blit that reads the surface: asking for it again after a
+    // blit lets the surface know its levels may have changed.
+    std::uint8_t* levels() {
+        bounds_known_ = false;
+        return levels_;
+    }
     const std::uint8_t* levels() const { return levels_; }
+    // The smallest rectangle outside which every level is 0 (empty when all are), worked out
+    // when first asked for after a change: a mask blit skips what lies outside. The whole
+    // surface while it is locked.
+    Rect level_bounds() const;
     // Pixel i (row by row) as RGB565, whatever the surface holds, and its writer.
     std::uint16_t pixel_565(std::int64_t i) const {
         return pixels_ != nullptr ? pixels_[i] : level_to_565(levels_[i]);
@@ -69,10 +78,14 @@ class Surface {
             pixels_[i] = pixel;
         } else {
             levels_[i] = level_of_565(pixel);
+            bounds_known_ = false;
         }
     }
     bool locked() const { return locked_; }
-    void set_locked(bool locked) { locked_ = locked; }
+    void set_locked(bool locked) {
+        locked_ = locked;
+        bounds_known_ = false;
+    }
 
     // The level a mask blit reads from a 565 pixel, and the grey 565 pixel of a level.
     static std::uint8_t level_of_565(std::uint32_t pixel) {
@@ -93,6 +106,8 @@ class Surface {
     bool locked_ = false;
     std::uint16_t* pixels_;
     std::uint8_t* levels_;
+    mutable bool bounds_known_ = false;
+    mutable Rect bounds_ = {0, 0, 0, 0};
 };
 
 // Surfaces are always zero-filled at creation, whatever the flags say, so that pixels a blit

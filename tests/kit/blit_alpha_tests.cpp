@@ -260,3 +260,59 @@ TEST(AlphaBlit, AlphaSurfacesAsColourAndDestinationFollowTheRuleInGrey) {
 }
 
 }  // namespace
+
+namespace {
+
+// A mask blit skips what lies outside the mask's non-zero levels; a mask changed after a blit
+// is read anew, whichever way it was changed.
+TEST(AlphaBlit, AMaskChangedAfterABlitIsReadAnew) {
+    auto mask = std::unique_ptr<Surface>(
+        kit::surface_create(nullptr, kit::SURFACE_CLEAR | kit::SURFACE_ALPHA, 12, 9));
+    auto white = filled(12, 9, 0xFFFF);
+    const auto draw = [&]() {
+        auto dest = filled(12, 9, 0);
+        EXPECT_EQ(kit::surface_blit_alpha(dest.get(), 0, 0, white.get(), nullptr, mask.get(),
+                                          nullptr, 0, nullptr),
+                  kit::S_OK);
+        std::vector<bool> lit;
+        for (std::int32_t i = 0; i < 12 * 9; ++i) {
+            lit.push_back(dest->pixels()[i] != 0);
+        }
+        return lit;
+    };
+    const auto only = [](std::initializer_list<std::int32_t> lit_pixels) {
+        std::vector<bool> lit(12 * 9, false);
+        for (std::int32_t i : lit_pixels) {
+            lit[i] = true;
+        }
+        return lit;
+    };
+    EXPECT_EQ(draw(), only({}));
+    mask->levels()[3 * 12 + 4] = 252;
+    EXPECT_EQ(draw(), only({3 * 12 + 4}));
+    mask->set_pixel_565(8 * 12 + 11, 0xFFFF);
+    EXPECT_EQ(draw(), only({3 * 12 + 4, 8 * 12 + 11}));
+    kit::SurfaceLock lock = {};
+    ASSERT_EQ(kit::surface_lock(mask.get(), &lock), kit::S_OK);
+    lock.pixels[0] = 252;
+    EXPECT_EQ(draw(), only({0, 3 * 12 + 4, 8 * 12 + 11}));  // drawn while locked
+    lock.pixels[1] = 252;
+    ASSERT_EQ(kit::surface_unlock(mask.get()), kit::S_OK);
+    EXPECT_EQ(draw(), only({0, 1, 3 * 12 + 4, 8 * 12 + 11}));
+    auto blank = std::unique_ptr<Surface>(
+        kit::surface_create(nullptr, kit::SURFACE_CLEAR | kit::SURFACE_ALPHA, 12, 9));
+    ASSERT_EQ(kit::surface_blit_unscaled(mask.get(), 0, 0, blank.get(), nullptr), kit::S_OK);
+    EXPECT_EQ(draw(), only({}));
+    // A part of the mask: its rect's origin counts, not the surface's.
+    mask->levels()[5 * 12 + 6] = 252;
+    auto dest = filled(3, 3, 0);
+    const Rect part = {5, 4, 8, 7};
+    ASSERT_EQ(kit::surface_blit_alpha(dest.get(), 0, 0, white.get(), &part, mask.get(), &part, 0,
+                                      nullptr),
+              kit::S_OK);
+    for (std::int32_t i = 0; i < 9; ++i) {
+        EXPECT_EQ(dest->pixels()[i] != 0, i == 1 * 3 + 1) << i;
+    }
+}
+
+}  // namespace
