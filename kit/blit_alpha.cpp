@@ -153,13 +153,14 @@ inline bool all_opaque(const std::uint16_t* mask) {
     std::memcpy(words, mask, sizeof words);
     return (((words[0] & GREEN) + TO_CARRY) & ((words[1] & GREEN) + TO_CARRY) & CARRY) == CARRY;
 }
+// Every level 244 or more: every byte of the complement is 11 or less, so adding 127 - 11 to
+// it sets no top bit (and it has none of its own).
 inline bool all_opaque(const std::uint8_t* mask) {
-    ByteLanes bytes;
-    std::memcpy(&bytes, mask, sizeof bytes);
-    const ByteLanes opaque = (ByteLanes)(bytes >= static_cast<std::uint8_t>(OPAQUE_LEVEL));
+    constexpr std::uint64_t ONES = 0x0101010101010101u;
     std::uint64_t word;
-    std::memcpy(&word, &opaque, sizeof word);
-    return word == ~std::uint64_t{0};
+    std::memcpy(&word, mask, sizeof word);
+    const std::uint64_t rest = ~word;
+    return (((rest + ONES * (127 - (255 - OPAQUE_LEVEL))) | rest) & (ONES * 0x80)) == 0;
 }
 
 template <bool UseOpacity, typename MaskPixel>
@@ -274,11 +275,16 @@ Result surface_blit_alpha(Surface* dest, std::int32_t x, std::int32_t y, Surface
         const Rect bounds = mask->level_bounds();
         const std::int32_t first_row = std::max(0, bounds.top - by.top);
         const std::int32_t end_row = std::min(from.height, bounds.bottom - by.top);
-        const std::int32_t first_column = std::max(0, bounds.left - by.left);
-        const std::int32_t end_column = std::min(from.width, bounds.right - by.left);
+        std::int32_t first_column = std::max(0, bounds.left - by.left);
+        std::int32_t end_column = std::min(from.width, bounds.right - by.left);
         if (first_row >= end_row || first_column >= end_column) {
             return S_OK;
         }
+        // Widened to whole groups of eight where the blit has room: the extra columns are 0
+        // in the mask, and a group costs less than its pixels one by one.
+        const std::int32_t span = std::min(from.width, (end_column - first_column + 7) & ~7);
+        first_column = std::max(0, std::min(first_column, from.width - span));
+        end_column = std::max(end_column, first_column + span);
         const RowBlender<std::uint8_t> blend_rows = row_blender<std::uint8_t>(use_opacity, opacity);
         row += first_row * dest->width() + first_column;
         for (std::int32_t j = first_row; j < end_row; ++j, row += dest->width()) {

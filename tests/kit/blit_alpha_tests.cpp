@@ -187,6 +187,12 @@ void random_blits(bool alpha_mask) {
                 run_value = random_mask(random);
             }
             mask_pixels[i] = random() % 4 == 0 ? random_mask(random) : run_value;
+            // Now and then a mask whose levels leave a border of 0, as the stars' do.
+            const std::int32_t column = i % (w + 2);
+            if (alpha_mask && round % 3 == 0 &&
+                (column < 1 + round % 5 || column > w - round % 4 || i < w + 2)) {
+                mask_pixels[i] = 0;
+            }
             mask->set_pixel_565(i, mask_pixels[i]);
         }
         for (std::int32_t i = 0; i < (w + 3) * h; ++i) {
