@@ -5,6 +5,8 @@
 # make fuzz FUZZ_SECONDS=N: each fuzz target for N seconds, keeping what it finds in
 #            build-fuzz/corpus.
 # make golden: rebuild the tests and write every golden frame they draw as the expected one.
+# make soak: the long soak, SOAK_FRAMES frames (100000 unless told) for each of nine seeds in
+#            both programs, with what each run reached.
 # make bench: the benchmarks, each figure beside its peer (pixman, libsndfile, memcpy, the
 #             plainest loop), the heap after loading, instructions per pixel (callgrind), and
 #             the real play screen's heaviest frame beside the handheld's budget.
@@ -13,7 +15,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_TEST_SECONDS ?= 4
 
 .PHONY: deps test-deps build play play-small test test-plain test-sanitize build-fuzz fuzz \
-        test-fuzz golden bench clean
+        test-fuzz golden soak bench clean
 
 deps:
 	@scripts/install-deps.sh play
@@ -43,6 +45,15 @@ test-sanitize: test-deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKORV_WERROR=ON -DKORV_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+SOAK_FRAMES ?= 100000
+
+soak: test-deps
+	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_WERROR=ON
+	cmake --build build-test -j $(JOBS) --target soak_vga_tests soak_qvga_tests
+	cd build-test && KORV_SOAK_FRAMES=$(SOAK_FRAMES) ctest -R SoakRun -j $(JOBS) --timeout 0 -V \
+	  > soak.log; status=$$?; sed -n 's/^[0-9]*: \(soak .*\)/\1/p' soak.log | sort; \
+	  grep -E 'Failure|tests passed|tests failed' soak.log; exit $$status
 
 build-fuzz: test-deps
 	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_FUZZ=ON \
