@@ -1,6 +1,7 @@
 # make play: install what is missing, build the programs alone, and start the 480x640 game.
 # make test: install what is missing, build with warnings as errors, run every test, then the
-#            same tests again under the address and undefined-behaviour sanitizers, then each
+#            same tests again under the address and undefined-behaviour sanitizers and under the
+#            thread sanitizer, runs the static analyser over the game's code, then each
 #            fuzz target for a few seconds on its seeds.
 # make fuzz FUZZ_SECONDS=N: each fuzz target for N seconds, keeping what it finds in
 #            build-fuzz/corpus.
@@ -14,8 +15,8 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 FUZZ_TEST_SECONDS ?= 4
 
-.PHONY: deps test-deps build play play-small test test-plain test-sanitize build-fuzz fuzz \
-        test-fuzz golden soak bench clean
+.PHONY: deps test-deps build play play-small test test-plain test-sanitize test-tsan test-tidy \
+        build-fuzz fuzz test-fuzz golden soak bench clean
 
 deps:
 	@scripts/install-deps.sh play
@@ -34,7 +35,7 @@ play: build
 play-small: build
 	cd build/korvanes_ce3 && ./korvanes_ce3
 
-test: test-plain test-sanitize test-fuzz
+test: test-plain test-sanitize test-tsan test-tidy test-fuzz
 
 test-plain: test-deps
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_WERROR=ON
@@ -45,6 +46,21 @@ test-sanitize: test-deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKORV_WERROR=ON -DKORV_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+# A reported race fails the test that ran into it (the sanitizer's exit code).
+test-tsan: test-deps
+	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_WERROR=ON -DKORV_TSAN=ON
+	cmake --build build-tsan -j $(JOBS)
+	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	  ctest --output-on-failure -j $(JOBS)
+
+# The checks are listed in .clang-tidy; a finding in the game's code fails the target.
+GAME_SOURCES = $(shell find platform kit layout images play shell sound programs -name '*.cpp')
+
+test-tidy: test-deps
+	cmake -S . -B build-tidy -DCMAKE_BUILD_TYPE=Debug -DKORV_TESTS=OFF \
+	  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+	run-clang-tidy -quiet -j $(JOBS) -p build-tidy $(GAME_SOURCES)
 
 SOAK_FRAMES ?= 100000
 
@@ -84,4 +100,4 @@ golden: test-deps
 	cd build-test && KORV_UPDATE_GOLDEN=1 ctest --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf build build-test build-asan build-fuzz build-bench
+	rm -rf build build-test build-asan build-tsan build-tidy build-fuzz build-bench

@@ -29,7 +29,8 @@ ImageStore::ImageStore(kit::GraphicsCore* core)
     : core_(core), surfaces_(), surface_count_(0), pixel_count_(0), archive_(nullptr) {}
 
 ImageStore::~ImageStore() {
-    release_all_images();
+    // Named, not dispatched: a destructor reaches only its own class's version anyway.
+    ImageStore::release_all_images();
 }
 
 kit::Result ImageStore::open_archive(const char16_t* name) {

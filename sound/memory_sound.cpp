@@ -6,7 +6,8 @@
 namespace sound {
 
 MemorySound::~MemorySound() {
-    close_stream();
+    // Named, not dispatched: a destructor reaches only its own class's version anyway.
+    MemorySound::close_stream();
     delete[] encoded;
 }
 

@@ -14,7 +14,8 @@ constexpr int REFILL_PASSES = 2;
 }  // namespace
 
 StreamedSound::~StreamedSound() {
-    close_stream();
+    // Named, not dispatched: a destructor reaches only its own class's version anyway.
+    StreamedSound::close_stream();
 }
 
 std::int32_t StreamedSound::open_riff(const char16_t* name, std::int32_t offset) {

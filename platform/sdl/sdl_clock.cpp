@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "platform/clock.h"
+#include "platform/common/wait_clock.h"
 
 namespace plat {
 
@@ -43,5 +44,12 @@ void sleep_until_us(std::uint64_t deadline_us) {
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
     }
 }
+
+// The programs wait on the real clock, and nothing here listens for threads ending.
+const detail::VirtualClock* detail::virtual_clock() {
+    return nullptr;
+}
+
+void detail::thread_ended(ThreadId /*thread*/) {}
 
 }  // namespace plat

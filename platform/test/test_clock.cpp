@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "platform/clock.h"
+#include "platform/common/wait_clock.h"
 #include "platform/test/test_state.h"
 
 namespace plat {
@@ -14,6 +15,7 @@ void move_clock_to(std::uint64_t to_us) {
         return;
     }
     s.now_us = to_us;
+    detail::virtual_clock_moved();
     if (s.clock_listener) {
         s.clock_listener(from, to_us);
     }
@@ -22,6 +24,7 @@ void move_clock_to(std::uint64_t to_us) {
 void set_tick_ms(std::uint32_t tick) {
     state().now_us = static_cast<std::uint64_t>(tick) * 1000;
     state().local_base_us = state().now_us;
+    detail::virtual_clock_moved();
 }
 
 void advance_ms(std::uint32_t milliseconds) {
@@ -74,6 +77,12 @@ void sleep_ms(std::uint32_t milliseconds) {
 
 void sleep_until_us(std::uint64_t deadline_us) {
     test::move_clock_to(deadline_us);
+}
+
+const detail::VirtualClock* detail::virtual_clock() {
+    // A thread that has to answer does so in microseconds; ten seconds only ever means a fault.
+    static constexpr VirtualClock clock{test::now_us, test::move_clock_to, 10000};
+    return &clock;
 }
 
 }  // namespace plat

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "platform/common/thread_status.h"
+#include "platform/common/wait_clock.h"
 #include "platform/common/wave_queue.h"
 #include "platform/test/test_backend.h"
 
@@ -26,7 +27,6 @@ struct WaveDevice {
 namespace {
 
 constexpr std::uint64_t BUFFER_PERIOD_US = 22490;
-constexpr auto ANSWER_TIME = std::chrono::seconds(10);
 
 struct Fake {
     std::mutex mutex;
@@ -169,6 +169,12 @@ std::uint32_t wave_out_write(WaveOut device, WaveHeader* header, std::uint32_t h
     return result;
 }
 
+// The device's thread may end while a test waits for its answer.
+void detail::thread_ended(ThreadId /*thread*/) {
+    std::lock_guard<std::mutex> hold(fake().mutex);
+    fake().written.notify_all();
+}
+
 namespace test {
 
 namespace {
@@ -236,17 +242,14 @@ std::size_t wave_out_complete(std::size_t count) {
     std::size_t delivered = 0;
     // Played under the fake's lock, so the buffers reach the capture in the order played.
     std::size_t played = state.device->queue.play_whole(count, &state.captured, &delivered);
-    auto deadline = std::chrono::steady_clock::now() + ANSWER_TIME;
-    // The thread may end without answering (the mixer is closing); poll for that.
-    while (state.writes < writes_before + delivered) {
-        if (!detail::thread_is_running(target)) {
-            break;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            state.stalled = true;
-            break;
-        }
-        state.written.wait_for(hold, std::chrono::milliseconds(1));
+    // The thread may end without answering (the mixer is closing); its end wakes this wait.
+    auto answered = [&state, target, writes_before, delivered] {
+        return state.writes >= writes_before + delivered || !detail::thread_is_running(target);
+    };
+    const auto guard = std::chrono::milliseconds(detail::virtual_clock()->guard_ms);
+    if (!state.written.wait_for(hold, guard, answered)) {
+        state.stalled = true;
+        detail::wait_fault("the wave-out device's thread did not write its buffers again");
     }
     return played;
 }

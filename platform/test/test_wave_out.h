@@ -24,8 +24,9 @@ std::vector<std::string> wave_out_calls();
 void wave_out_clear_calls();
 
 // Plays up to count queued buffers (none while paused), then waits until the device's thread
-// has written that many buffers again or has ended. Returns how many were played; a thread
-// that did not answer in time is noted by wave_out_stalled.
+// has written that many buffers again or has ended. Returns how many were played. A thread
+// that does not answer within the backend's guard time is a fault: it is noted by
+// wave_out_stalled and ends the run with a message.
 std::size_t wave_out_complete(std::size_t count);
 bool wave_out_stalled();
 bool wave_out_is_open();
