@@ -9,7 +9,8 @@
 # make soak: the long soak, SOAK_FRAMES frames (100000 unless told) for each of nine seeds in
 #            both programs, with what each run reached.
 # make bench: the benchmarks, each figure beside its peer (pixman, libsndfile, memcpy, the
-#             plainest loop), the heap after loading, and instructions per pixel (callgrind).
+#             plainest loop), the heap after loading, instructions per pixel (callgrind), and
+#             the real play screen's heaviest frame beside the handheld's budget.
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 FUZZ_TEST_SECONDS ?= 4
@@ -87,10 +88,11 @@ bench:
 	@scripts/install-deps.sh bench
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_TESTS=OFF -DKORV_BENCH=ON
 	cmake --build build-bench -j $(JOBS) --target korv_bench korv_bench_memory \
-	  korv_bench_instructions
+	  korv_bench_instructions korv_bench_play_vga korv_bench_play_qvga
 	build-bench/bench/korv_bench
 	build-bench/bench/korv_bench_memory
 	bench/instructions.sh build-bench
+	bench/play_frame.sh build-bench
 
 golden: test-deps
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_WERROR=ON

@@ -33,6 +33,7 @@ inline std::uint32_t expand6(std::uint32_t v) {
 struct Sprite {
     kit::Surface* colour = nullptr;
     kit::Surface* mask = nullptr;
+    std::vector<std::uint16_t> mask_565;  // the mask as 16-bit pixels, for the plainest loop
     std::vector<std::uint8_t> a8;
     std::vector<std::uint32_t> premultiplied;
     pixman_image_t* source_565 = nullptr;
@@ -99,7 +100,7 @@ class Board {
     void plain() {
         for (const Cell& c : cells_) {
             kit_reference::alpha_rows(screen_->pixels() + c.y * SCREEN_W + c.x, SCREEN_W,
-                                      c.sprite->colour->pixels(), PIECE, c.sprite->mask->pixels(),
+                                      c.sprite->colour->pixels(), PIECE, c.sprite->mask_565.data(),
                                       PIECE, PIECE, PIECE, use_opacity_, OPACITY);
         }
     }
@@ -127,9 +128,11 @@ class Board {
         s.colour = colour;
         s.mask = mask;
         s.a8.resize(PIECE * PIECE);
+        s.mask_565.resize(PIECE * PIECE);
         s.premultiplied.resize(PIECE * PIECE);
         for (std::int32_t i = 0; i < PIECE * PIECE; ++i) {
-            const std::uint16_t m = mask->pixels()[i];
+            const std::uint16_t m = mask->pixel_565(i);
+            s.mask_565[i] = m;
             std::uint32_t a = m == 0 ? 0 : ((m >> 5) & 63) << 2;
             if (use_opacity_) {
                 a = (a * OPACITY) >> 8;

@@ -80,9 +80,11 @@ Fonts::~Fonts() {
     play::free_font(nullptr, &score);
 }
 
-std::int32_t load_every_picture(ImageStore* store, const layout::ScreenLayout& screen,
-                                Fonts* fonts) {
-    load(store, "/splash.png", LOAD_COLOUR);
+std::int32_t load_every_picture(ImageStore* store, const layout::ScreenLayout& screen, Fonts* fonts,
+                                kit::Surface** splash) {
+    kit::Surface* unused = nullptr;
+    store->load_image(wide("/splash.png").c_str(), splash != nullptr ? splash : &unused, &unused,
+                      LOAD_COLOUR);
     // The play screen, in its loading order.
     const char* pieces[] = {"/korvane1.png", "/korvane2.png", "/korvane3.png", "/korvane4.png",
                             "/korvane5.png", "/korvane6.png", "/korvane7.png"};

@@ -29,9 +29,9 @@ struct Fonts {
 
 // The splash, then every image of the play screen and of the menu, loaded the way those screens
 // load them (strips cut, mirror and zoom sets, the 2 x 30 sparkle frames, the fonts' glyphs).
-// The number of surfaces the store holds afterwards.
+// The number of surfaces the store holds afterwards; the splash is handed out when asked for.
 std::int32_t load_every_picture(images::ImageStore* store, const layout::ScreenLayout& screen,
-                                Fonts* fonts);
+                                Fonts* fonts, kit::Surface** splash = nullptr);
 
 // The seven piece strips of the 480x640 program (18 frames each).
 struct PieceFrames {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -86,6 +87,29 @@ void free(void* pointer) {
 
 namespace {
 
+// KORV_BENCH_BREAKDOWN=1: the store's surfaces of at least min_bytes (every one with
+// KORV_BENCH_ALL=1), and the bytes of colour and of alpha surfaces.
+void print_breakdown(const images::ImageStore& store, std::int64_t min_bytes) {
+    std::int64_t colour = 0;
+    std::int64_t alpha = 0;
+    for (std::int32_t i = 0; i < store.surface_count(); ++i) {
+        const kit::Surface* s = store.surface_at(i);
+        if (s == nullptr) {
+            continue;
+        }
+        const std::int64_t bytes =
+            (s->holds_alpha() ? 1 : 2) * std::int64_t{s->width()} * s->height();
+        (s->holds_alpha() ? alpha : colour) += bytes;
+        if (bytes >= min_bytes) {
+            std::printf("  slot %3d %4dx%-4d %s %7lld\n", static_cast<int>(i),
+                        static_cast<int>(s->width()), static_cast<int>(s->height()),
+                        s->holds_alpha() ? "alpha " : "colour", static_cast<long long>(bytes));
+        }
+    }
+    std::printf("  colour surfaces %lld bytes, alpha surfaces %lld bytes\n",
+                static_cast<long long>(colour), static_cast<long long>(alpha));
+}
+
 double megabytes(std::int64_t bytes) {
     return static_cast<double>(bytes) / 1e6;
 }
@@ -98,6 +122,7 @@ void measure(const char* name, bool vga) {
     peak.store(start);
     std::int64_t after_open = 0;
     std::int64_t after_load = 0;
+    std::int64_t after_splash = 0;
     std::int32_t surfaces = 0;
     {
         kit::GraphicsCore core;
@@ -107,8 +132,14 @@ void measure(const char* name, bool vga) {
             return;
         }
         after_open = in_use.load() - start;
-        surfaces = bench::load_every_picture(&store, screen, &fonts);
+        kit::Surface* splash = nullptr;
+        surfaces = bench::load_every_picture(&store, screen, &fonts, &splash);
         after_load = in_use.load() - start;
+        store.release_image(splash);  // as the game does once the splash phase is over
+        after_splash = in_use.load() - start;
+        if (std::getenv("KORV_BENCH_BREAKDOWN") != nullptr) {
+            print_breakdown(store, std::getenv("KORV_BENCH_ALL") != nullptr ? 0 : 20000);
+        }
     }
     const std::int64_t top = peak.load() - start;
     std::printf("%s (%d surfaces)\n", name, surfaces);
@@ -122,11 +153,12 @@ void measure(const char* name, bool vga) {
     std::printf("  pictures                %8.2f MB\n", megabytes(after_load - after_open));
     std::printf("  heap after loading      %8.2f MB\n", megabytes(after_load));
     std::printf("  peak heap while loading %8.2f MB\n", megabytes(top));
+    std::printf("  heap, splash released   %8.2f MB\n", megabytes(after_splash));
     std::printf(
         "  program's request       %8.2f MB   heap / request = %.2f, peak / request = "
-        "%.2f\n",
+        "%.2f, without the splash %.2f\n",
         megabytes(request), static_cast<double>(after_load) / request,
-        static_cast<double>(top) / request);
+        static_cast<double>(top) / request, static_cast<double>(after_splash) / request);
 }
 
 }  // namespace

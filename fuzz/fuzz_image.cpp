@@ -16,13 +16,19 @@ using korv_fuzz::check;
 constexpr std::size_t HEADER = 4;  // flags, frame count, frame width, frame height
 
 std::uint16_t at(const kit::Surface* surface, std::int32_t x, std::int32_t y) {
-    return surface->pixels()[static_cast<std::size_t>(y) * surface->width() + x];
+    return surface->pixel_565(std::int64_t{y} * surface->width() + x);
+}
+
+// A 565 pixel as a surface of that kind keeps it: an alpha surface holds its green alone.
+std::uint16_t as_held_by(const kit::Surface* surface, std::uint16_t pixel) {
+    return surface->holds_alpha() ? kit::Surface::level_to_565(kit::Surface::level_of_565(pixel))
+                                  : pixel;
 }
 
 bool all_zero(const kit::Surface* surface) {
     const std::int64_t count = std::int64_t{surface->width()} * surface->height();
     for (std::int64_t i = 0; i < count; ++i) {
-        if (surface->pixels()[i] != 0) {
+        if (surface->pixel_565(i) != 0) {
             return false;
         }
     }
@@ -105,8 +111,9 @@ void check_strip(images::ImageStore* store, const kit::Surface* sheet, kit::Resu
             }
             for (std::int32_t y = 0; y < set.frame_height; ++y) {
                 for (std::int32_t x = 0; x < set.frame_width; ++x) {
-                    check(at(frame, x, y) == at(sheet, static_cast<std::int32_t>(left + x),
-                                                static_cast<std::int32_t>(top + y)),
+                    check(at(frame, x, y) ==
+                              as_held_by(frame, at(sheet, static_cast<std::int32_t>(left + x),
+                                                   static_cast<std::int32_t>(top + y))),
                           "a frame is its rectangle of the sheet");
                 }
             }

@@ -25,13 +25,51 @@ PixelView view_of(const kit::SurfaceLock& lock) {
             lock.width, lock.height};
 }
 
-// Channels widen by shifting alone, so a glow channel never reaches 255.
-std::uint16_t dodge(std::uint16_t d, std::uint16_t g, const std::uint8_t* table) {
-    const std::uint32_t red = table[((d >> 11) << 3) * 256 + ((g >> 11) << 3)];
-    const std::uint32_t green = table[(((d >> 5) & 63) << 2) * 256 + (((g >> 5) & 63) << 2)];
-    const std::uint32_t blue = table[((d & 31) << 3) * 256 + ((g & 31) << 3)];
-    return static_cast<std::uint16_t>(((red >> 3) << 11) | ((green >> 2) << 5) | (blue >> 3));
+// The table's entries for the values a 565 field can take, already packed into their field:
+// red[g5 * 32 + d5], green[g6 * 64 + d6], blue[g5 * 32 + d5]. Made from the table whenever it
+// is built, so a glow pixel picks its three rows once and each pixel it lights costs three
+// look-ups and two ors, with exactly the table's pixels: each 565 field widens by shifting alone,
+// so a glow channel never reaches 255.
+struct PackedDodge {
+    std::uint16_t red[32 * 32];
+    std::uint16_t green[64 * 64];
+    std::uint16_t blue[32 * 32];
+};
+PackedDodge packed_dodge;
+const std::uint8_t* packed_from = nullptr;  // the table packed_dodge was made from
+
+void pack_dodge_table(const std::uint8_t* table) {
+    for (std::uint32_t g = 0; g < 32; ++g) {
+        for (std::uint32_t d = 0; d < 32; ++d) {
+            const std::uint32_t entry = table[(d << 3) * 256 + (g << 3)] >> 3;
+            packed_dodge.red[g * 32 + d] = static_cast<std::uint16_t>(entry << 11);
+            packed_dodge.blue[g * 32 + d] = static_cast<std::uint16_t>(entry);
+        }
+    }
+    for (std::uint32_t g = 0; g < 64; ++g) {
+        for (std::uint32_t d = 0; d < 64; ++d) {
+            const std::uint32_t entry = table[(d << 2) * 256 + (g << 2)] >> 2;
+            packed_dodge.green[g * 64 + d] = static_cast<std::uint16_t>(entry << 5);
+        }
+    }
+    packed_from = table;
 }
+
+// The three packed rows of one glow pixel.
+struct DodgeRows {
+    const std::uint16_t* red;
+    const std::uint16_t* green;
+    const std::uint16_t* blue;
+
+    explicit DodgeRows(std::uint16_t g)
+        : red(packed_dodge.red + (g >> 11) * 32),
+          green(packed_dodge.green + ((g >> 5) & 63) * 64),
+          blue(packed_dodge.blue + (g & 31) * 32) {}
+
+    std::uint16_t operator()(std::uint16_t d) const {
+        return static_cast<std::uint16_t>(red[d >> 11] | green[(d >> 5) & 63] | blue[d & 31]);
+    }
+};
 
 // The visible part of a quarter: where it starts on the destination, its first quarter offsets
 // (before mirroring) and its size in glow pixels.
@@ -51,15 +89,18 @@ const std::uint16_t* first_glow_pixel(const PixelView& glow, const QuarterPart& 
 }
 
 template <int StepX, int StepY>
-void blend_quarter_1x(const PixelView& dest, const PixelView& glow, const QuarterPart& part,
-                      const std::uint8_t* table) {
+void blend_quarter_1x(const PixelView& dest, const PixelView& glow, const QuarterPart& part) {
     const std::uint16_t* glow_row = first_glow_pixel<StepX, StepY>(glow, part);
     std::uint16_t* dest_row = dest.pixels + part.dest_x * dest.x_step + part.dest_y * dest.y_step;
     for (std::int32_t j = 0; j < part.rows; ++j) {
         const std::uint16_t* g = glow_row;
         std::uint16_t* d = dest_row;
         for (std::int32_t i = 0; i < part.columns; ++i) {
-            *d = dodge(*d, *g, table);
+            // Black glows nothing: entry [d][0] is d for every value a field widens to.
+            if (*g != 0) {
+                const DodgeRows rows(*g);
+                *d = rows(*d);
+            }
             d += dest.x_step;
             g += StepX * glow.x_step;
         }
@@ -70,17 +111,19 @@ void blend_quarter_1x(const PixelView& dest, const PixelView& glow, const Quarte
 
 // Each glow pixel lights a 2 x 2 block; each of its pixels is read anew.
 template <int StepX, int StepY>
-void blend_quarter_2x(const PixelView& dest, const PixelView& glow, const QuarterPart& part,
-                      const std::uint8_t* table) {
+void blend_quarter_2x(const PixelView& dest, const PixelView& glow, const QuarterPart& part) {
     const std::uint16_t* glow_row = first_glow_pixel<StepX, StepY>(glow, part);
     std::uint16_t* dest_row = dest.pixels + part.dest_x * dest.x_step + part.dest_y * dest.y_step;
     for (std::int32_t j = 0; j < part.rows; ++j) {
         const std::uint16_t* g = glow_row;
         std::uint16_t* d = dest_row;
         for (std::int32_t i = 0; i < part.columns; ++i) {
-            for (std::uint16_t* p :
-                 {d, d + dest.x_step, d + dest.y_step, d + dest.x_step + dest.y_step}) {
-                *p = dodge(*p, *g, table);
+            if (*g != 0) {
+                const DodgeRows rows(*g);
+                for (std::uint16_t* p :
+                     {d, d + dest.x_step, d + dest.y_step, d + dest.x_step + dest.y_step}) {
+                    *p = rows(*p);
+                }
             }
             d += 2 * dest.x_step;
             g += StepX * glow.x_step;
@@ -90,8 +133,7 @@ void blend_quarter_2x(const PixelView& dest, const PixelView& glow, const Quarte
     }
 }
 
-using QuarterRenderer = void (*)(const PixelView&, const PixelView&, const QuarterPart&,
-                                 const std::uint8_t*);
+using QuarterRenderer = void (*)(const PixelView&, const PixelView&, const QuarterPart&);
 
 struct Quarter {
     bool right;   // starts at the centre column, mirrored left to right
@@ -122,7 +164,7 @@ Span visible(std::int64_t origin, std::int32_t count, std::int32_t scale, std::i
 }
 
 void draw_quarters(const PixelView& dest, const PixelView& glow, std::int64_t cx, std::int64_t cy,
-                   std::int32_t scale, const std::uint8_t* table) {
+                   std::int32_t scale) {
     const layout::ScreenLayout& screen = layout::game_layout();
     const std::int32_t clip_width = std::min(screen.screen_width, dest.width);
     const std::int32_t clip_height = std::min(screen.screen_height, dest.height);
@@ -140,7 +182,7 @@ void draw_quarters(const PixelView& dest, const PixelView& glow, std::int64_t cx
                                   static_cast<std::int32_t>(rows.first),
                                   static_cast<std::int32_t>(columns.end - columns.first),
                                   static_cast<std::int32_t>(rows.end - rows.first)};
-        (scale == 1 ? quarter.at_1x : quarter.at_2x)(dest, glow, part, table);
+        (scale == 1 ? quarter.at_1x : quarter.at_2x)(dest, glow, part);
     }
 }
 
@@ -156,6 +198,9 @@ kit::Result draw_scaled(kit::Surface* dest, kit::Surface* glow, std::int32_t x, 
     const std::uint8_t* table = process_dodge_table;
     if (table == nullptr) {
         return kit::E_FAIL;
+    }
+    if (packed_from != table) {
+        pack_dodge_table(table);
     }
     kit::SurfaceLock dest_lock;
     kit::SurfaceLock glow_lock;
@@ -176,7 +221,7 @@ kit::Result draw_scaled(kit::Surface* dest, kit::Surface* glow, std::int32_t x, 
         cx = even_at_edge(cx, glow_view.width);
         cy = even_at_edge(cy, glow_view.height);
     }
-    draw_quarters(dest_view, glow_view, cx, cy, scale, table);
+    draw_quarters(dest_view, glow_view, cx, cy, scale);
     kit::surface_unlock(dest);
     kit::surface_unlock(glow);
     return kit::S_OK;
@@ -196,6 +241,7 @@ kit::Result create_dodge_table() {
 void free_dodge_table() {
     delete[] process_dodge_table;
     process_dodge_table = nullptr;
+    packed_from = nullptr;
 }
 
 kit::Result build_dodge_table(std::uint8_t** table) {

@@ -43,6 +43,19 @@ kit::Result ImageStore::open_archive(const char16_t* name) {
     return kit::archive_open(archive_.get(), name);
 }
 
+void ImageStore::release_image(kit::Surface* surface) {
+    if (surface == nullptr) {
+        return;
+    }
+    for (std::int32_t i = 0; i < surface_count_; ++i) {
+        if (surfaces_[i].get() == surface) {
+            pixel_count_ -= std::int64_t{surface->width()} * surface->height();
+            surfaces_[i].reset();  // the slot stays empty: later surfaces keep their places
+            return;
+        }
+    }
+}
+
 void ImageStore::release_all_images() {
     for (std::unique_ptr<kit::Surface>& surface : surfaces_) {
         surface.reset();
@@ -119,7 +132,8 @@ kit::Result ImageStore::load_both(const char16_t* path, kit::Surface** colour,
     kit::Surface* colours = nullptr;
     kit::Surface* alphas = nullptr;
     if (result == kit::S_OK) {
-        result = kit::surface_create_pair_from_archive(core_, archive_.get(), bytes, &colours, &alphas);
+        result =
+            kit::surface_create_pair_from_archive(core_, archive_.get(), bytes, &colours, &alphas);
     }
     if (colours == nullptr) {
         return result;

@@ -22,9 +22,9 @@ constexpr std::int32_t MAX_FRAMES = 64;
 // together stay within the size of the largest image the kit decodes: ours need far less, and a
 // damaged gfx.dat cannot multiply one picture into hundreds of megabytes.
 constexpr std::int64_t MAX_DERIVED_PIXELS = kit::MAX_IMAGE_PIXELS;
-// All that the table holds, in pixels (two bytes each). The 480x640 program's own pictures
-// take about 4.3 million once loaded; this leaves room for them almost four times over, and
-// keeps a damaged archive from taking the game far beyond what its real data needs.
+// All that the table holds, in pixels (two bytes each, one in an alpha surface). The 480x640
+// program's own pictures take about 4.3 million once loaded; this leaves room for them almost four
+// times over, and keeps a damaged archive from taking the game far beyond what its real data needs.
 constexpr std::int64_t MAX_STORE_PIXELS = 16 * 1024 * 1024;
 
 // An animation cut from a sheet: colour frames in the top row, their grey masks below.
@@ -52,6 +52,9 @@ class ImageStore {
     // Opens the archive (kept for the store's life); E_OUTOFMEMORY if it cannot be made.
     virtual kit::Result open_archive(const char16_t* name);
     virtual void release_all_images();
+    // Deletes one surface of the table that nothing will draw again (the splash once its
+    // phase is over); its slot stays empty. A surface the table does not hold is left alone.
+    void release_image(kit::Surface* surface);
     // Takes ownership. When the table is full, or the surface would take it beyond
     // MAX_STORE_PIXELS, the surface is refused (E_OUTOFMEMORY) and stays the caller's.
     virtual kit::Result add_surface(kit::Surface* surface);
@@ -81,6 +84,10 @@ class ImageStore {
     kit::Archive* archive() { return archive_.get(); }
     std::int32_t surface_count() const { return surface_count_; }
     std::int64_t pixel_count() const { return pixel_count_; }
+    // Slot i of the table; null outside it or when empty.
+    const kit::Surface* surface_at(std::int32_t i) const {
+        return i >= 0 && i < surface_count_ ? surfaces_[i].get() : nullptr;
+    }
 
   private:
     kit::Result archive_path(const char16_t* path, char* bytes, std::size_t capacity);

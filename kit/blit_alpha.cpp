@@ -4,6 +4,7 @@
 // once; a row is then taken eight pixels at a time where the compiler has vector types: a group
 // whose mask is all zero is skipped, a group that is all opaque is copied, and any other group is
 // blended in vector lanes. The pixels are exactly those of the one-pixel rule.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -34,17 +35,26 @@ inline std::uint16_t blend(std::uint32_t source, std::uint32_t dest, std::uint32
     return static_cast<std::uint16_t>(mixed | (mixed >> 16));
 }
 
-// Alpha 0..252 of a mask pixel, scaled by the opacity (at most OPACITY_LIMIT) when asked.
-template <bool UseOpacity>
-inline std::uint32_t mask_alpha(std::uint32_t mask, std::uint32_t opacity) {
-    const std::uint32_t alpha = ((mask >> 5) & 0x3F) << 2;
+// Alpha 0..252 of a mask pixel (a 565 pixel, or an alpha surface's level), scaled by the
+// opacity (at most OPACITY_LIMIT) when asked. A level of 0 moves nothing, just as a 565 mask
+// pixel of 0 leaves the destination alone.
+inline std::uint32_t level_of(std::uint16_t mask) {
+    return ((mask >> 5) & 0x3F) << 2;
+}
+inline std::uint32_t level_of(std::uint8_t level) {
+    return level;
+}
+
+template <bool UseOpacity, typename MaskPixel>
+inline std::uint32_t mask_alpha(MaskPixel mask, std::uint32_t opacity) {
+    const std::uint32_t alpha = level_of(mask);
     return UseOpacity ? (alpha * opacity) >> 8 : alpha;
 }
 
-template <bool UseOpacity>
-inline void pixel(std::uint16_t* dest, const std::uint16_t* source, const std::uint16_t* mask,
+template <bool UseOpacity, typename MaskPixel>
+inline void pixel(std::uint16_t* dest, const std::uint16_t* source, const MaskPixel* mask,
                   std::int32_t i, std::uint32_t opacity) {
-    const std::uint32_t m = mask[i];
+    const MaskPixel m = mask[i];
     if (m == 0) {
         return;
     }
@@ -78,9 +88,27 @@ inline void store(std::uint16_t* to, Lanes lanes) {
 
 // The opacity lanes hold at most 256, so alpha x opacity (at most 252 x 256) stays inside 16
 // bits.
-template <bool UseOpacity>
-inline Lanes blend8(Lanes s, Lanes d, Lanes m, Lanes opacity) {
-    Lanes alpha = ((m >> 5) & 0x3F) << 2;
+typedef std::uint8_t ByteLanes __attribute__((vector_size(8)));
+
+// Eight mask pixels as 16-bit lanes: 565 pixels as they are, levels widened.
+inline Lanes load_mask(const std::uint16_t* from) {
+    return load(from);
+}
+inline Lanes load_mask(const std::uint8_t* from) {
+    ByteLanes bytes;
+    std::memcpy(&bytes, from, sizeof bytes);
+    return __builtin_convertvector(bytes, Lanes);
+}
+inline Lanes lane_levels(Lanes m, const std::uint16_t*) {
+    return ((m >> 5) & 0x3F) << 2;
+}
+inline Lanes lane_levels(Lanes m, const std::uint8_t*) {
+    return m;
+}
+
+template <bool UseOpacity, typename MaskPixel>
+inline Lanes blend8(Lanes s, Lanes d, Lanes m, Lanes opacity, const MaskPixel* kind) {
+    Lanes alpha = lane_levels(m, kind);
     if (UseOpacity) {
         alpha = (alpha * opacity) >> 8;
     }
@@ -103,11 +131,16 @@ inline Lanes blend8(Lanes s, Lanes d, Lanes m, Lanes opacity) {
     return (keep & d) | (~keep & drawn);
 }
 
-// Eight mask pixels read as two 64-bit words.
+// Eight mask pixels read as two 64-bit words, or eight levels as one.
 inline bool all_zero(const std::uint16_t* mask) {
     std::uint64_t words[2];
     std::memcpy(words, mask, sizeof words);
     return (words[0] | words[1]) == 0;
+}
+inline bool all_zero(const std::uint8_t* mask) {
+    std::uint64_t word;
+    std::memcpy(&word, mask, sizeof word);
+    return word == 0;
 }
 
 // Green 61 (alpha 244) and above in every lane: adding 3 << 5 to green carries into bit 11 of
@@ -120,9 +153,18 @@ inline bool all_opaque(const std::uint16_t* mask) {
     std::memcpy(words, mask, sizeof words);
     return (((words[0] & GREEN) + TO_CARRY) & ((words[1] & GREEN) + TO_CARRY) & CARRY) == CARRY;
 }
+// Every level 244 or more: every byte of the complement is 11 or less, so adding 127 - 11 to
+// it sets no top bit (and it has none of its own).
+inline bool all_opaque(const std::uint8_t* mask) {
+    constexpr std::uint64_t ONES = 0x0101010101010101u;
+    std::uint64_t word;
+    std::memcpy(&word, mask, sizeof word);
+    const std::uint64_t rest = ~word;
+    return (((rest + ONES * (127 - (255 - OPAQUE_LEVEL))) | rest) & (ONES * 0x80)) == 0;
+}
 
-template <bool UseOpacity>
-void blend_row(std::uint16_t* dest, const std::uint16_t* source, const std::uint16_t* mask,
+template <bool UseOpacity, typename MaskPixel>
+void blend_row(std::uint16_t* dest, const std::uint16_t* source, const MaskPixel* mask,
                std::int32_t width, std::uint32_t opacity) {
     const Lanes opacity_lanes = Lanes{} + static_cast<std::uint16_t>(opacity);
     std::int32_t i = 0;
@@ -134,8 +176,8 @@ void blend_row(std::uint16_t* dest, const std::uint16_t* source, const std::uint
             std::memcpy(dest + i, source + i, 16);
             continue;
         }
-        store(dest + i,
-              blend8<UseOpacity>(load(source + i), load(dest + i), load(mask + i), opacity_lanes));
+        store(dest + i, blend8<UseOpacity>(load(source + i), load(dest + i), load_mask(mask + i),
+                                           opacity_lanes, mask));
     }
     for (; i < width; ++i) {
         pixel<UseOpacity>(dest, source, mask, i, opacity);
@@ -144,8 +186,8 @@ void blend_row(std::uint16_t* dest, const std::uint16_t* source, const std::uint
 
 #else
 
-template <bool UseOpacity>
-void blend_row(std::uint16_t* dest, const std::uint16_t* source, const std::uint16_t* mask,
+template <bool UseOpacity, typename MaskPixel>
+void blend_row(std::uint16_t* dest, const std::uint16_t* source, const MaskPixel* mask,
                std::int32_t width, std::uint32_t opacity) {
     for (std::int32_t i = 0; i < width; ++i) {
         pixel<UseOpacity>(dest, source, mask, i, opacity);
@@ -155,15 +197,45 @@ void blend_row(std::uint16_t* dest, const std::uint16_t* source, const std::uint
 #endif
 
 // One pixel at a time, for opacities whose product with alpha does not fit 16-bit lanes.
-void blend_row_wide_opacity(std::uint16_t* dest, const std::uint16_t* source,
-                            const std::uint16_t* mask, std::int32_t width, std::uint32_t opacity) {
+template <typename MaskPixel>
+void blend_row_wide_opacity(std::uint16_t* dest, const std::uint16_t* source, const MaskPixel* mask,
+                            std::int32_t width, std::uint32_t opacity) {
     for (std::int32_t i = 0; i < width; ++i) {
         pixel<true>(dest, source, mask, i, opacity);
     }
 }
 
-using RowBlender = void (*)(std::uint16_t*, const std::uint16_t*, const std::uint16_t*,
-                            std::int32_t, std::uint32_t);
+template <typename MaskPixel>
+using RowBlender = void (*)(std::uint16_t*, const std::uint16_t*, const MaskPixel*, std::int32_t,
+                            std::uint32_t);
+
+template <typename MaskPixel>
+RowBlender<MaskPixel> row_blender(bool use_opacity, std::uint32_t opacity) {
+    return !use_opacity     ? blend_row<false, MaskPixel>
+           : opacity <= 256 ? blend_row<true, MaskPixel>
+                            : blend_row_wide_opacity<MaskPixel>;
+}
+
+// Any surface kinds (an alpha surface as the colour or the destination), one pixel at a time
+// through RGB565, by the same one-pixel rule.
+void blend_any(Surface* dest, std::int32_t x, std::int32_t y, const AreaReader& colours,
+               const AreaReader& alphas, std::int32_t width, std::int32_t height, bool use_opacity,
+               std::uint32_t opacity) {
+    for (std::int32_t j = 0; j < height; ++j) {
+        const std::int64_t row = std::int64_t{y + j} * dest->width() + x;
+        for (std::int32_t i = 0; i < width; ++i) {
+            const std::uint16_t mask = alphas.at(i, j);
+            const std::uint16_t source = colours.at(i, j);
+            std::uint16_t out = dest->pixel_565(row + i);
+            if (use_opacity) {
+                pixel<true>(&out, &source, &mask, 0, opacity);
+            } else {
+                pixel<false>(&out, &source, &mask, 0, opacity);
+            }
+            dest->set_pixel_565(row + i, out);
+        }
+    }
+}
 
 }  // namespace
 
@@ -192,10 +264,36 @@ Result surface_blit_alpha(Surface* dest, std::int32_t x, std::int32_t y, Surface
     if (!colours.valid() || !alphas.valid()) {
         return E_OUTOFMEMORY;
     }
-    const RowBlender blend_rows = !use_opacity     ? blend_row<false>
-                                  : opacity <= 256 ? blend_row<true>
-                                                   : blend_row_wide_opacity;
+    if (dest->holds_alpha() || (source->holds_alpha() && source != dest)) {
+        blend_any(dest, x, y, colours, alphas, from.width, from.height, use_opacity, opacity);
+        return S_OK;
+    }
     std::uint16_t* row = dest->pixels() + y * dest->width() + x;
+    if (alphas.direct_levels()) {
+        // Rows and columns where the mask is 0 leave the destination as it is: only the part
+        // inside the mask's non-zero levels is blended.
+        const Rect bounds = mask->level_bounds();
+        const std::int32_t first_row = std::max(0, bounds.top - by.top);
+        const std::int32_t end_row = std::min(from.height, bounds.bottom - by.top);
+        std::int32_t first_column = std::max(0, bounds.left - by.left);
+        std::int32_t end_column = std::min(from.width, bounds.right - by.left);
+        if (first_row >= end_row || first_column >= end_column) {
+            return S_OK;
+        }
+        // Widened to whole groups of eight where the blit has room: the extra columns are 0
+        // in the mask, and a group costs less than its pixels one by one.
+        const std::int32_t span = std::min(from.width, (end_column - first_column + 7) & ~7);
+        first_column = std::max(0, std::min(first_column, from.width - span));
+        end_column = std::max(end_column, first_column + span);
+        const RowBlender<std::uint8_t> blend_rows = row_blender<std::uint8_t>(use_opacity, opacity);
+        row += first_row * dest->width() + first_column;
+        for (std::int32_t j = first_row; j < end_row; ++j, row += dest->width()) {
+            blend_rows(row, colours.row(j) + first_column, alphas.level_row(j) + first_column,
+                       end_column - first_column, opacity);
+        }
+        return S_OK;
+    }
+    const RowBlender<std::uint16_t> blend_rows = row_blender<std::uint16_t>(use_opacity, opacity);
     for (std::int32_t j = 0; j < from.height; ++j, row += dest->width()) {
         blend_rows(row, colours.row(j), alphas.row(j), from.width, opacity);
     }

@@ -38,10 +38,9 @@ AreaCopy::AreaCopy(const Surface* surface, const BlitArea& area)
         return;
     }
     for (std::int32_t y = 0; y < area.height; ++y) {
-        const std::uint16_t* row =
-            surface->pixels() + (area.top + y) * surface->width() + area.left;
+        const std::int64_t row = std::int64_t{area.top + y} * surface->width() + area.left;
         for (std::int32_t x = 0; x < area.width; ++x) {
-            pixels_[y * width_ + x] = row[x];
+            pixels_[y * width_ + x] = surface->pixel_565(row + x);
         }
     }
 }

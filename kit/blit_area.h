@@ -21,7 +21,7 @@ bool area_of(const Surface* surface, const Rect* rect, BlitArea* out);
 bool area_inside(const Surface* surface, std::int64_t x, std::int64_t y, std::int64_t width,
                  std::int64_t height);
 
-// A copy of an area's pixels, used when a blit reads the surface it writes.
+// A copy of an area's pixels as RGB565, used when a blit reads the surface it writes.
 class AreaCopy {
   public:
     AreaCopy(const Surface* surface, const BlitArea& area);
@@ -48,9 +48,17 @@ class AreaReader {
         if (needs_copy_) {
             return copy_->at(x, y);
         }
-        return surface_->pixels()[(area_.top + y) * surface_->width() + area_.left + x];
+        return surface_->pixel_565(std::int64_t{area_.top + y} * surface_->width() + area_.left +
+                                   x);
     }
-    // The area's row y, from its left edge.
+    // Rows are read straight from the surface (or the copy) when this holds: always for a
+    // colour surface, and for an alpha surface unless it is copied.
+    bool direct_levels() const { return !needs_copy_ && surface_->holds_alpha(); }
+    // The area's row y of levels, from its left edge: only when direct_levels().
+    const std::uint8_t* level_row(std::int32_t y) const {
+        return surface_->levels() + std::int64_t{area_.top + y} * surface_->width() + area_.left;
+    }
+    // The area's row y as RGB565, from its left edge: only for a colour surface or a copy.
     const std::uint16_t* row(std::int32_t y) const {
         if (needs_copy_) {
             return copy_->row(y);

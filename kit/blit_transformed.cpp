@@ -97,7 +97,7 @@ class RotateSampler : public Sampler {
 void draw(Surface* dest, const BlitArea& to, const AreaReader& source, const BlitArea& from,
           const Sampler& sampler, std::uint32_t flags) {
     for (std::int64_t j = 0; j < to.height; ++j) {
-        std::uint16_t* row = dest->pixels() + (to.top + j) * dest->width() + to.left;
+        const std::int64_t row = (to.top + j) * dest->width() + to.left;
         for (std::int64_t i = 0; i < to.width; ++i) {
             std::int64_t sx = 0;
             std::int64_t sy = 0;
@@ -110,7 +110,8 @@ void draw(Surface* dest, const BlitArea& to, const AreaReader& source, const Bli
             if ((flags & BLIT_MIRROR_TOP_BOTTOM) != 0) {
                 sy = from.height - 1 - sy;
             }
-            row[i] = source.at(static_cast<std::int32_t>(sx), static_cast<std::int32_t>(sy));
+            dest->set_pixel_565(
+                row + i, source.at(static_cast<std::int32_t>(sx), static_cast<std::int32_t>(sy)));
         }
     }
 }

@@ -36,7 +36,10 @@ class SurfaceRows final : public ImageRows {
             colour_row(rgba, width_, colour->pixels() + y * width_);
         }
         if (alpha != nullptr) {
-            alpha_row(rgba, width_, alpha->pixels() + y * width_);
+            std::uint8_t* levels = alpha->levels() + static_cast<std::int64_t>(y) * width_;
+            for (std::int32_t x = 0; x < width_; ++x) {
+                levels[x] = static_cast<std::uint8_t>((rgba[4 * x + 3] >> 2) << 2);
+            }
         }
     }
     void discard() {

@@ -73,6 +73,11 @@ kit::Result GameApp::step_frame(kit::Surface* back_buffer, std::uint32_t /*frame
     }
     if (loaded_ != 0) {
         running_ = 1;  // this frame draws nothing new: the last splash is shown once more
+        // Nothing draws the splash again: its 16-bit screenful goes back to the heap.
+        if (image_store_ != nullptr) {
+            image_store_->release_image(splash_);
+        }
+        splash_ = nullptr;
     } else {
         splash_shown_ = 1;
     }

@@ -460,7 +460,7 @@ TEST_F(ArchiveImageTest, ColourAndAlphaSurfacesHoldWhatTheImageSays) {
                 // The alpha is not applied to the colours.
                 EXPECT_EQ(colour->pixels()[y * 5 + x],
                           kit::rgb565(v >> 24, (v >> 16) & 0xFF, (v >> 8) & 0xFF));
-                EXPECT_EQ(alpha->pixels()[y * 5 + x], kit::rgb565(a, a, a));
+                EXPECT_EQ(alpha->pixel_565(y * 5 + x), kit::rgb565(a, a, a));
             }
         }
         delete colour;
@@ -480,7 +480,7 @@ TEST_F(ArchiveImageTest, ImagesWithoutAlphaGiveWhiteMasks) {
         kit::Surface* alpha = nullptr;
         ASSERT_EQ(load(kit::ARCHIVE_ALPHA, path, &alpha), kit::S_OK);
         for (int i = 0; i < 8; ++i) {
-            EXPECT_EQ(alpha->pixels()[i], 0xFFFF);
+            EXPECT_EQ(alpha->pixel_565(i), 0xFFFF);
         }
         delete alpha;
     }

@@ -240,5 +240,31 @@ TEST_F(GlowTable, FailuresDrawNothingAndGiveBackEveryLock) {
     EXPECT_EQ(images::draw_glow(&screen, &glow, 50, 50, images::GLOW_1X), kit::S_OK);
 }
 
+// Every destination value under glow pixels that are black, black in one or two fields, or
+// anything: black must leave the screen exactly as the table does.
+TEST_F(GlowTable, EveryScreenValueUnderBlackAndPartlyBlackGlowPixels) {
+    kit::Surface screen(SCREEN_W, SCREEN_H, false);
+    kit::Surface glow(SCREEN_W / 2, SCREEN_H / 2, false);
+    for (std::int32_t i = 0; i < SCREEN_W * SCREEN_H; ++i) {
+        screen.pixels()[i] = static_cast<std::uint16_t>(i * 7);
+    }
+    fill_random(&glow, 5);
+    const std::uint16_t keep[] = {0x0000, 0xF800, 0x07E0, 0x001F, 0xFFE0, 0x07FF, 0xF81F, 0xFFFF};
+    for (std::int32_t i = 0; i < glow.width() * glow.height(); i += 2) {
+        glow.pixels()[i] &= keep[(i / 2) % 8];
+    }
+    for (const std::int32_t mode : {images::GLOW_1X, images::GLOW_2X}) {
+        kit::Surface lit(SCREEN_W, SCREEN_H, false);
+        std::copy(screen.pixels(), screen.pixels() + SCREEN_W * SCREEN_H, lit.pixels());
+        const std::int32_t scale = mode == images::GLOW_2X ? 2 : 1;
+        const std::int32_t x = scale == 1 ? 0 : -SCREEN_W / 2;
+        const std::int32_t y = scale == 1 ? 0 : -SCREEN_H / 2;
+        const std::vector<std::uint16_t> expected =
+            reference_glow(lit, glow, x, y, scale, SCREEN_W, SCREEN_H);
+        ASSERT_EQ(images::draw_glow(&lit, &glow, x, y, mode), kit::S_OK);
+        EXPECT_TRUE(same_pixels(expected, lit)) << "mode " << mode;
+    }
+}
+
 }  // namespace
 }  // namespace korv_test

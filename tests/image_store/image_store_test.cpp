@@ -40,12 +40,17 @@ std::uint16_t grey565(std::uint32_t a) {
 }
 
 std::uint16_t pixel(const kit::Surface* surface, int x, int y) {
-    return surface->pixels()[y * surface->width() + x];
+    return surface->pixel_565(y * surface->width() + x);
+}
+
+// A colour pixel as an alpha surface keeps it: the grey of its green field, all a mask reads.
+std::uint16_t as_mask(std::uint16_t colour) {
+    return kit::Surface::level_to_565(kit::Surface::level_of_565(colour));
 }
 
 bool all_zero(const kit::Surface* surface) {
     for (int i = 0; i < surface->width() * surface->height(); ++i) {
-        if (surface->pixels()[i] != 0) {
+        if (surface->pixel_565(i) != 0) {
             return false;
         }
     }
@@ -96,6 +101,27 @@ TEST_F(ImageStoreTest, OpensTheArchiveOrReportsWhyNot) {
     EXPECT_EQ(store_.open_archive(u"gfx.dat"), kit::S_OK);
     EXPECT_EQ(store_.load_image(u"/rgba.png", &colour, nullptr, images::LOAD_COLOUR), kit::S_OK);
     EXPECT_NE(colour, nullptr);
+}
+
+TEST_F(ImageStoreTest, AReleasedImageLeavesItsSlotEmptyAndTheOthersInPlace) {
+    open();
+    kit::Surface* first = nullptr;
+    kit::Surface* second = nullptr;
+    kit::Surface* unused = nullptr;
+    ASSERT_EQ(store_.load_image(u"/rgba.png", &first, &unused, images::LOAD_COLOUR), kit::S_OK);
+    ASSERT_EQ(store_.load_image(u"/rgba.png", &second, &unused, images::LOAD_COLOUR), kit::S_OK);
+    kit::Surface foreign(2, 2, false);
+    store_.release_image(&foreign);  // not the table's: nothing happens
+    store_.release_image(nullptr);
+    EXPECT_EQ(store_.surface_at(0), first);
+    store_.release_image(first);
+    EXPECT_EQ(store_.surface_at(0), nullptr);
+    EXPECT_EQ(store_.surface_at(1), second);
+    EXPECT_EQ(store_.surface_count(), 2);
+    kit::Surface* third = nullptr;
+    ASSERT_EQ(store_.load_image(u"/rgba.png", &third, &unused, images::LOAD_COLOUR), kit::S_OK);
+    EXPECT_EQ(store_.surface_at(2), third);
+    EXPECT_EQ(pixel(second, 1, 1), pixel(third, 1, 1));
 }
 
 TEST_F(ImageStoreTest, ImagesLoadAsColourAlphaBothOrNothing) {
@@ -159,7 +185,7 @@ TEST_F(ImageStoreTest, AnImageWithoutAlphaGivesAMaskThatCopiesEveryPixel) {
     kit::Surface* alpha = nullptr;
     ASSERT_EQ(store_.load_image(u"/opaque.png", &colour, &alpha, images::LOAD_BOTH), kit::S_OK);
     for (int i = 0; i < 12; ++i) {
-        EXPECT_EQ(alpha->pixels()[i], 0xFFFF);
+        EXPECT_EQ(alpha->pixel_565(i), 0xFFFF);
     }
     kit::Surface* dest = kit::surface_create(&core_, kit::SURFACE_CLEAR, 4, 3);
     const kit::BlitEffects none{};
@@ -218,7 +244,8 @@ TEST_F(ImageStoreTest, AStripIsCutIntoColourFramesAndTheirMasks) {
     for (int y = 0; y < 60; ++y) {
         for (int x = 0; x < 60; ++x) {
             ASSERT_EQ(pixel(set.frames[17].colour, x, y), rgb565_of(sheet_rgb(1020 + x, y)));
-            ASSERT_EQ(pixel(set.frames[17].alpha, x, y), rgb565_of(sheet_rgb(1020 + x, 60 + y)));
+            ASSERT_EQ(pixel(set.frames[17].alpha, x, y),
+                      as_mask(rgb565_of(sheet_rgb(1020 + x, 60 + y))));
         }
     }
     EXPECT_EQ(pixel(set.frames[0].colour, 5, 7), rgb565_of(sheet_rgb(5, 7)));
@@ -232,7 +259,7 @@ TEST_F(ImageStoreTest, FramesBeyondANarrowSheetStayCleared) {
     set.frame_height = 20;
     ASSERT_EQ(store_.load_frame_strip(u"/narrow.png", &set), kit::S_OK);  // 150 x 40
     EXPECT_EQ(pixel(set.frames[1].colour, 59, 19), rgb565_of(sheet_rgb(119, 19)));
-    EXPECT_EQ(pixel(set.frames[1].alpha, 0, 0), rgb565_of(sheet_rgb(60, 20)));
+    EXPECT_EQ(pixel(set.frames[1].alpha, 0, 0), as_mask(rgb565_of(sheet_rgb(60, 20))));
     for (int i = 2; i < 4; ++i) {  // frame 2 would reach x 179
         EXPECT_TRUE(all_zero(set.frames[i].colour));
         EXPECT_TRUE(all_zero(set.frames[i].alpha));

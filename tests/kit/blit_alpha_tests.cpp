@@ -163,7 +163,10 @@ std::uint16_t random_mask(std::mt19937& random) {
     }
 }
 
-TEST(AlphaBlit, GivesThePixelsOfThePlainRuleOverRandomBlits) {
+// Random blits against the plain rule over 16-bit masks. With alpha_mask the mask is an alpha
+// surface, written with the same 16-bit values: it keeps their green alone, which must give
+// the very pixels the 16-bit mask gives.
+void random_blits(bool alpha_mask) {
     std::mt19937 random(1234);
     const std::uint32_t opacities[] = {0,   1,   37,   128,   200,   243,   255,
                                        256, 257, 1000, 65535, 65536, 70000, 0xFFFFFFFFu};
@@ -173,7 +176,9 @@ TEST(AlphaBlit, GivesThePixelsOfThePlainRuleOverRandomBlits) {
         const std::int32_t dw = w + static_cast<std::int32_t>(random() % 9);
         const std::int32_t x = static_cast<std::int32_t>(random() % (dw - w + 1));
         auto source = make(w + 3, h);
-        auto mask = make(w + 2, h + 1);
+        auto mask = std::unique_ptr<Surface>(kit::surface_create(
+            nullptr, alpha_mask ? kit::SURFACE_CLEAR | kit::SURFACE_ALPHA : 1, w + 2, h + 1));
+        std::vector<std::uint16_t> mask_pixels(static_cast<std::size_t>((w + 2) * (h + 1)));
         auto dest = make(dw, h);
         // Runs of one mask value, as in the pictures, with random pixels under them.
         std::uint16_t run_value = 0;
@@ -181,7 +186,14 @@ TEST(AlphaBlit, GivesThePixelsOfThePlainRuleOverRandomBlits) {
             if (random() % 5 == 0) {
                 run_value = random_mask(random);
             }
-            mask->pixels()[i] = random() % 4 == 0 ? random_mask(random) : run_value;
+            mask_pixels[i] = random() % 4 == 0 ? random_mask(random) : run_value;
+            // Now and then a mask whose levels leave a border of 0, as the stars' do.
+            const std::int32_t column = i % (w + 2);
+            if (alpha_mask && round % 3 == 0 &&
+                (column < 1 + round % 5 || column > w - round % 4 || i < w + 2)) {
+                mask_pixels[i] = 0;
+            }
+            mask->set_pixel_565(i, mask_pixels[i]);
         }
         for (std::int32_t i = 0; i < (w + 3) * h; ++i) {
             source->pixels()[i] = static_cast<std::uint16_t>(random());
@@ -195,7 +207,8 @@ TEST(AlphaBlit, GivesThePixelsOfThePlainRuleOverRandomBlits) {
         const Rect mask_rect = {1, 1, 1 + w, 1 + h};
         std::vector<std::uint16_t> expected(dest->pixels(), dest->pixels() + dw * h);
         kit_reference::alpha_rows(expected.data() + x, dw, source->pixels() + 3, w + 3,
-                                  mask->pixels() + (w + 2) + 1, w + 2, w, h, use_opacity, opacity);
+                                  mask_pixels.data() + (w + 2) + 1, w + 2, w, h, use_opacity,
+                                  opacity);
         kit::BlitEffects effects = {};
         effects.words[0] = opacity;
         ASSERT_EQ(kit::surface_blit_alpha(dest.get(), x, 0, source.get(), &source_rect, mask.get(),
@@ -207,6 +220,104 @@ TEST(AlphaBlit, GivesThePixelsOfThePlainRuleOverRandomBlits) {
                 << "round " << round << " pixel " << i << " width " << w << " opacity "
                 << (use_opacity ? static_cast<std::int64_t>(opacity) : -1);
         }
+    }
+}
+
+TEST(AlphaBlit, GivesThePixelsOfThePlainRuleOverRandomBlits) {
+    random_blits(false);
+}
+
+TEST(AlphaBlit, AnAlphaSurfaceMaskGivesThePixelsOfItsSixteenBitValues) {
+    random_blits(true);
+}
+
+// An alpha surface as the colour and as the destination is read and written as the grey of its
+// levels, by the same rule.
+TEST(AlphaBlit, AlphaSurfacesAsColourAndDestinationFollowTheRuleInGrey) {
+    auto levels = std::unique_ptr<Surface>(
+        kit::surface_create(nullptr, kit::SURFACE_CLEAR | kit::SURFACE_ALPHA, 4, 1));
+    auto mask = make(4, 1);
+    auto dest = filled(4, 1, 0x1234);
+    const std::uint16_t mask_values[4] = {0, green(63), green(32), green(8)};
+    for (std::int32_t i = 0; i < 4; ++i) {
+        levels->levels()[i] = static_cast<std::uint8_t>(200 - 40 * i);
+        mask->pixels()[i] = mask_values[i];
+    }
+    ASSERT_EQ(kit::surface_blit_alpha(dest.get(), 0, 0, levels.get(), nullptr, mask.get(), nullptr,
+                                      0, nullptr),
+              kit::S_OK);
+    for (std::int32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(dest->pixels()[i], kit_reference::alpha_pixel(0x1234, levels->pixel_565(i),
+                                                                mask_values[i], false, 0))
+            << i;
+    }
+    auto lit = std::unique_ptr<Surface>(
+        kit::surface_create(nullptr, kit::SURFACE_CLEAR | kit::SURFACE_ALPHA, 4, 1));
+    auto white = filled(4, 1, 0xFFFF);
+    ASSERT_EQ(kit::surface_blit_alpha(lit.get(), 0, 0, white.get(), nullptr, mask.get(), nullptr, 0,
+                                      nullptr),
+              kit::S_OK);
+    for (std::int32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(lit->pixel_565(i),
+                  kit::Surface::level_to_565(kit::Surface::level_of_565(
+                      kit_reference::alpha_pixel(0, 0xFFFF, mask_values[i], false, 0))))
+            << i;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A mask blit skips what lies outside the mask's non-zero levels; a mask changed after a blit
+// is read anew, whichever way it was changed.
+TEST(AlphaBlit, AMaskChangedAfterABlitIsReadAnew) {
+    auto mask = std::unique_ptr<Surface>(
+        kit::surface_create(nullptr, kit::SURFACE_CLEAR | kit::SURFACE_ALPHA, 12, 9));
+    auto white = filled(12, 9, 0xFFFF);
+    const auto draw = [&]() {
+        auto dest = filled(12, 9, 0);
+        EXPECT_EQ(kit::surface_blit_alpha(dest.get(), 0, 0, white.get(), nullptr, mask.get(),
+                                          nullptr, 0, nullptr),
+                  kit::S_OK);
+        std::vector<bool> lit;
+        for (std::int32_t i = 0; i < 12 * 9; ++i) {
+            lit.push_back(dest->pixels()[i] != 0);
+        }
+        return lit;
+    };
+    const auto only = [](std::initializer_list<std::int32_t> lit_pixels) {
+        std::vector<bool> lit(12 * 9, false);
+        for (std::int32_t i : lit_pixels) {
+            lit[i] = true;
+        }
+        return lit;
+    };
+    EXPECT_EQ(draw(), only({}));
+    mask->levels()[3 * 12 + 4] = 252;
+    EXPECT_EQ(draw(), only({3 * 12 + 4}));
+    mask->set_pixel_565(8 * 12 + 11, 0xFFFF);
+    EXPECT_EQ(draw(), only({3 * 12 + 4, 8 * 12 + 11}));
+    kit::SurfaceLock lock = {};
+    ASSERT_EQ(kit::surface_lock(mask.get(), &lock), kit::S_OK);
+    lock.pixels[0] = 252;
+    EXPECT_EQ(draw(), only({0, 3 * 12 + 4, 8 * 12 + 11}));  // drawn while locked
+    lock.pixels[1] = 252;
+    ASSERT_EQ(kit::surface_unlock(mask.get()), kit::S_OK);
+    EXPECT_EQ(draw(), only({0, 1, 3 * 12 + 4, 8 * 12 + 11}));
+    auto blank = std::unique_ptr<Surface>(
+        kit::surface_create(nullptr, kit::SURFACE_CLEAR | kit::SURFACE_ALPHA, 12, 9));
+    ASSERT_EQ(kit::surface_blit_unscaled(mask.get(), 0, 0, blank.get(), nullptr), kit::S_OK);
+    EXPECT_EQ(draw(), only({}));
+    // A part of the mask: its rect's origin counts, not the surface's.
+    mask->levels()[5 * 12 + 6] = 252;
+    auto dest = filled(3, 3, 0);
+    const Rect part = {5, 4, 8, 7};
+    ASSERT_EQ(kit::surface_blit_alpha(dest.get(), 0, 0, white.get(), &part, mask.get(), &part, 0,
+                                      nullptr),
+              kit::S_OK);
+    for (std::int32_t i = 0; i < 9; ++i) {
+        EXPECT_EQ(dest->pixels()[i] != 0, i == 1 * 3 + 1) << i;
     }
 }
 

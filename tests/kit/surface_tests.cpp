@@ -34,7 +34,7 @@ TEST(Surface, EverySurfaceStartsZeroWhateverItsFlags) {
         ASSERT_NE(surface, nullptr);
         EXPECT_EQ(surface->holds_alpha(), (flags & 2) != 0);
         for (std::int32_t i = 0; i < 35; ++i) {
-            EXPECT_EQ(surface->pixels()[i], 0) << "flags " << flags;
+            EXPECT_EQ(surface->pixel_565(i), 0) << "flags " << flags;
         }
     }
 }

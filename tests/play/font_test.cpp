@@ -197,7 +197,7 @@ class FontTest : public ::testing::Test {
                 EXPECT_EQ(glyph.colour_surface->pixels()[v * w + u],
                           rgb565_of(strip.colour(g, band, u, v)))
                     << u << "," << v;
-                EXPECT_EQ(glyph.alpha_surface->pixels()[v * w + u],
+                EXPECT_EQ(glyph.alpha_surface->pixel_565(v * w + u),
                           rgb565_of(strip.alpha(g, band, u, v)))
                     << u << "," << v;
             }

@@ -151,7 +151,7 @@ std::uint64_t hash_of(const kit::Surface* s) {
     const std::size_t n =
         static_cast<std::size_t>(s->width()) * static_cast<std::size_t>(s->height());
     for (std::size_t i = 0; i < n; ++i) {
-        h = (h ^ s->pixels()[i]) * 1099511628211ull;
+        h = (h ^ s->pixel_565(static_cast<std::int64_t>(i))) * 1099511628211ull;
     }
     return h;
 }
