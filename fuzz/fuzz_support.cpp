@@ -12,8 +12,6 @@
 
 namespace korv_fuzz {
 
-namespace {
-
 void put_le(Bytes& out, std::uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
         out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
@@ -33,6 +31,8 @@ void put_name(Bytes& out, const std::string& name) {
         out.push_back(0);
     }
 }
+
+namespace {
 
 Bytes deflated(const Bytes& content) {
     uLongf length = compressBound(static_cast<uLong>(content.size()));

@@ -19,6 +19,11 @@ Bytes read_program_file(const std::string& name);
 // Aborts (which libFuzzer reports with the input) when a promise of the format is broken.
 void check(bool condition, const char* what);
 
+// Little-endian writers and the archive's length-prefixed, even-padded names.
+void put_le(Bytes& out, std::uint64_t value, int bytes);
+void put_le_at(Bytes& out, std::size_t at, std::uint32_t value);
+void put_name(Bytes& out, const std::string& name);
+
 // A gfx.dat of one root folder holding the given files, each stored or deflated.
 struct ArchiveFile {
     std::string name;

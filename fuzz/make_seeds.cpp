@@ -15,6 +15,9 @@
 namespace {
 
 using korv_fuzz::Bytes;
+using korv_fuzz::put_le;
+using korv_fuzz::put_le_at;
+using korv_fuzz::put_name;
 namespace fs = std::filesystem;
 
 Bytes read_file(const fs::path& path) {
@@ -39,26 +42,6 @@ Bytes entry_of(kit::Archive* archive, const char* path) {
         std::exit(1);
     }
     return Bytes(data, data + length);
-}
-
-void put_le(Bytes& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    }
-}
-
-void put_le_at(Bytes& out, std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
-}
-
-void put_name(Bytes& out, const std::string& name) {
-    out.push_back(static_cast<std::uint8_t>(name.size()));
-    out.insert(out.end(), name.begin(), name.end());
-    if ((name.size() + 1) % 2 != 0) {
-        out.push_back(0);
-    }
 }
 
 // "/" holding a stored picture, the folder "Menu" with a second one and an empty folder.
