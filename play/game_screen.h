@@ -89,6 +89,8 @@ class GameScreen final {
     void drain_time();
     std::int32_t update_level_bar();
     void start_level_end();
+    // The glow of a hint starts on the move find_hint finds, and the hinted piece glints.
+    void show_hint();
     void start_game_over();
     void reset_idle_timer();
     // The drain and the idle hint at the end of a frame.

@@ -62,6 +62,19 @@ std::int32_t GameScreen::update_level_bar() {
     return length;
 }
 
+// A board without a move keeps the hint cell it had and writes nothing to the board.
+void GameScreen::show_hint() {
+    find_hint(hint_x, hint_y);
+    hint_fading = 0;
+    hint_glow_frame = 0;
+    hint_active = 1;
+    if (on_board(hint_x, hint_y)) {
+        BoardCell& hinted = cell_at(board, hint_x, hint_y);
+        hinted.glint_on = 1;
+        hinted.glint_frame = 0;
+    }
+}
+
 void GameScreen::start_level_end() {
     if (state == STATE_BUSY) {
         return;
@@ -91,15 +104,7 @@ void GameScreen::run_timers() {
     drain_time();
     idle_ms = saturating_add(idle_ms, elapsed_since(idle_tick, now));
     if (idle_ms >= HINT_AFTER_MS && hint_active == 0) {
-        find_hint(hint_x, hint_y);
-        hint_fading = 0;
-        hint_glow_frame = 0;
-        hint_active = 1;
-        if (on_board(hint_x, hint_y)) {
-            BoardCell& hinted = cell_at(board, hint_x, hint_y);
-            hinted.glint_on = 1;
-            hinted.glint_frame = 0;
-        }
+        show_hint();
     }
     if (idle_ms >= HINT_AFTER_MS && hint_active == 1 && idle_ms - HINT_AFTER_MS >= HINT_SHOWN_MS) {
         hint_active = 0;

@@ -112,15 +112,7 @@ void GameScreen::request_hint(bool by_stylus) {
         if (by_stylus) {
             button_lit[BUTTON_HINT] = 1;
         }
-        find_hint(hint_x, hint_y);
-        hint_active = 1;
-        hint_fading = 0;
-        hint_glow_frame = 0;
-        if (on_board(hint_x, hint_y)) {
-            BoardCell& hinted = cell_at(board, hint_x, hint_y);
-            hinted.glint_on = 1;
-            hinted.glint_frame = 0;
-        }
+        show_hint();
     }
     reset_idle_timer();
 }
