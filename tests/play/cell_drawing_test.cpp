@@ -1,6 +1,5 @@
 // Drawing one cell: where its sprites go, how they are cut at the screen's edge, and the
 // animations a draw advances. Plain one-colour pictures stand in for the art.
-#include <memory>
 #include <vector>
 
 #include "frame_fixture.h"
@@ -20,12 +19,7 @@ class CellDrawingTest : public FrameTest {
     }
 
     kit::Surface* solid(std::int32_t w, std::int32_t h, std::uint16_t colour) {
-        owned.push_back(std::make_unique<kit::Surface>(w, h, false));
-        kit::Surface* s = owned.back().get();
-        for (std::int32_t i = 0; i < w * h; ++i) {
-            s->pixels()[i] = colour;
-        }
-        return s;
+        return solids.make(w, h, colour);
     }
 
     // Frame i of the set is one colour, i + 1, so a pixel tells which frame was drawn.
@@ -51,7 +45,7 @@ class CellDrawingTest : public FrameTest {
     }
 
     const layout::ScreenLayout& l;
-    std::vector<std::unique_ptr<kit::Surface>> owned;
+    SolidSurfaces solids;
 };
 
 struct ClipCase {

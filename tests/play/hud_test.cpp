@@ -21,19 +21,8 @@ class HudTest : public PlayTest {
         surface = make(480, 640, BACKGROUND);
         reference = make(480, 640, BACKGROUND);
     }
-    ~HudTest() override {
-        for (kit::Surface* s : owned) {
-            delete s;
-        }
-    }
-
     kit::Surface* make(std::int32_t w, std::int32_t h, std::uint16_t colour) {
-        kit::Surface* s = kit::surface_create(&core, kit::SURFACE_CLEAR, w, h);
-        for (std::int32_t i = 0; i < w * h; ++i) {
-            s->pixels()[i] = colour;
-        }
-        owned.push_back(s);
-        return s;
+        return solids.make(w, h, colour);
     }
     std::uint16_t at(std::int32_t x, std::int32_t y) const {
         return surface->pixels()[x + 480 * y];
@@ -56,7 +45,7 @@ class HudTest : public PlayTest {
     }
 
     kit::GraphicsCore core;
-    std::vector<kit::Surface*> owned;
+    SolidSurfaces solids;
     kit::Surface* surface = nullptr;
     kit::Surface* reference = nullptr;
 };

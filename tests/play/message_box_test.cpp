@@ -224,19 +224,8 @@ class MessageFrameTest : public PlayTest {
         screen->box_fill_images[0] = make(1, 1, FILL);
         screen->box_fill_images[1] = make(1, 1, kit::rgb565(128, 128, 128));
     }
-    ~MessageFrameTest() override {
-        for (kit::Surface* s : owned) {
-            delete s;
-        }
-    }
-
     kit::Surface* make(std::int32_t w, std::int32_t h, std::uint16_t colour) {
-        kit::Surface* s = kit::surface_create(&core, kit::SURFACE_CLEAR, w, h);
-        for (std::int32_t i = 0; i < w * h; ++i) {
-            s->pixels()[i] = colour;
-        }
-        owned.push_back(s);
-        return s;
+        return solids.make(w, h, colour);
     }
     std::uint16_t at(std::int32_t x, std::int32_t y) const {
         return surface->pixels()[x + 480 * y];
@@ -254,8 +243,7 @@ class MessageFrameTest : public PlayTest {
     static constexpr std::uint16_t EDGE[4] = {0x5555, 0x6666, 0x7777, 0x8888};
     static constexpr std::uint16_t FILL = 0xF81F;
 
-    kit::GraphicsCore core;
-    std::vector<kit::Surface*> owned;
+    SolidSurfaces solids;
     kit::Surface* surface = nullptr;
 };
 

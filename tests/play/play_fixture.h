@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "drawn_board.h"
+#include "kit/surface.h"
 #include "platform/random.h"
 #include "play/game_screen.h"
 #include "play/play_host.h"
@@ -72,6 +74,20 @@ class RecordingApp : public play::PlayHost {
 
   private:
     void note(const char* name, std::initializer_list<std::int32_t> values);
+};
+
+// Pictures of one colour for drawing tests, kept until their owner goes.
+class SolidSurfaces {
+  public:
+    kit::Surface* make(std::int32_t w, std::int32_t h, std::uint16_t colour) {
+        surfaces_.push_back(std::make_unique<kit::Surface>(w, h, false));
+        kit::Surface* s = surfaces_.back().get();
+        std::fill_n(s->pixels(), w * h, colour);
+        return s;
+    }
+
+  private:
+    std::vector<std::unique_ptr<kit::Surface>> surfaces_;
 };
 
 class PlayTest : public ::testing::Test {
