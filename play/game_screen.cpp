@@ -43,6 +43,9 @@ void clear_play_fields(GameScreen& screen) {
     }
     screen.hint_x = -1;
     screen.hint_y = -1;
+    // A hint still up from the last game would hold off this game's first idle hint.
+    screen.hint_active = 0;
+    screen.hint_glow_frame = -1;
     screen.hint_fading = 0;
     screen.clear_match_records();
     for (std::int32_t& lit : screen.button_lit) {

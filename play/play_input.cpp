@@ -254,7 +254,9 @@ std::int32_t GameScreen::stylus_up(std::int32_t x, std::int32_t y) {
     std::int32_t cy = 0;
     if (state == STATE_HELP) {
         set_state(state_to_return_to());
-    } else if (state == STATE_PICKED) {
+        return 0;  // a page the keys opened leaves its button lit: this tap only closes it
+    }
+    if (state == STATE_PICKED) {
         if (cell_at_point(x, y, cx, cy) != 0) {
             play_effect(SOUND_SELECT);
             if (on_board(picked_x, picked_y) && are_neighbours(picked_x, picked_y, cx, cy)) {
@@ -430,7 +432,7 @@ std::int32_t GameScreen::key_up(std::uint32_t key, const kit::KeyList& keys) {
             answer_message_box(message, 1);
         }
     } else if (state == STATE_HELP) {
-        set_state(STATE_READY);
+        set_state(state_to_return_to());  // READY would leave a pick made before the page dead
     }
     return 0;
 }

@@ -169,11 +169,49 @@ TEST_F(KeysTest, StartFiresTheChosenButton) {
     EXPECT_GE(app.find("save_settings"), 0);
 }
 
-TEST_F(KeysTest, TheHelpPageGoesBackToReadyWhateverItCameFrom) {
+// A stylus pick made before the help page still acts after a key leaves the page: the next
+// tap on a neighbour swaps instead of moving the pick.
+TEST_F(KeysTest, AKeyLeavesTheHelpPageForThePickItWasOpenedOver) {
+    screen->options.tap_mode = TAP_SELECT;
+    tap(*screen, 150, 230);  // cell (2, 2)
+    ASSERT_EQ(screen->state, STATE_PICKED);
+    tap(*screen, 157, 618);  // the help button
+    ASSERT_EQ(screen->state, STATE_HELP);
+
+    press(kit::KEY_C);
+    EXPECT_EQ(screen->state, STATE_PICKED);
+    EXPECT_EQ(screen->picked_x, 2);
+    EXPECT_EQ(screen->picked_y, 2);
+    tap(*screen, 210, 230);  // cell (3, 2)
+    EXPECT_EQ(screen->state, STATE_BUSY);
+    EXPECT_EQ(screen->sequence, SEQ_SWAP);
+    EXPECT_EQ(screen->partner_x, 3);
+    EXPECT_EQ(screen->partner_y, 2);
+}
+
+TEST_F(KeysTest, WithNoPickLeftAKeyLeavesTheHelpPageForReady) {
     screen->state = STATE_HELP;
     screen->return_state = STATE_PICKED;
     press(kit::KEY_UP);
     EXPECT_EQ(screen->state, STATE_READY);
+}
+
+// Opened by the keys, the page leaves the help button lit; the tap that closes the page must
+// not press it again.
+TEST_F(KeysTest, LeavingAKeyOpenedHelpPageByStylusPressesNoButton) {
+    press(kit::KEY_DOWN, 9);
+    press(kit::KEY_RIGHT);
+    press(kit::KEY_START);
+    ASSERT_EQ(screen->state, STATE_HELP);
+    app.effects.clear();
+
+    tap(*screen, 157, 618);  // the help button
+    EXPECT_EQ(screen->state, STATE_READY);
+    EXPECT_TRUE(app.effects.empty()) << "no click";
+    EXPECT_EQ(screen->cursor_in_bar, 1) << "the bar survives the help page";
+    EXPECT_EQ(screen->button_lit[BUTTON_HELP], 1);
+    press(kit::KEY_START);
+    EXPECT_EQ(screen->state, STATE_HELP) << "the keys go on from the bar";
 }
 
 TEST_F(KeysTest, TheThreeActionKeysAndUnknownKeysDoNothing) {

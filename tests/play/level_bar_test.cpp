@@ -278,6 +278,51 @@ TEST_F(IdleHintTest, TheHintGlowRisesHoldsAndFallsAway) {
     EXPECT_EQ(frames, (std::vector<std::int32_t>{1, 2, 3, 4, 4, 4, 4, 3, 2, 1, 0, -1, -1}));
 }
 
+// A game that ends while the idle hint is up leaves nothing of it to the next: that game's
+// first idle hint comes after ten seconds, not after the last game's hint runs out.
+TEST_F(IdleHintTest, TheNextGameGetsItsFirstIdleHintAfterTenSeconds) {
+    struct Case {
+        const char* name;
+        void (*start_next)(GameScreen&);
+    };
+    const Case cases[] = {
+        {"restarted from the game-over box",
+         [](GameScreen& s) {
+             s.time_left = -1;
+             s.update_level_bar();
+             s.answer_message_box(MSG_GAME_OVER, 1);
+         }},
+        {"restored and continued",
+         [](GameScreen& s) {
+             s.begin_restore(MODE_ACTION_LINES, RESTORE_FROM_MENU);
+             s.answer_message_box(MSG_RESUME_OR_NEW, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set_board({"--0100--"});
+        screen->mode = MODE_ACTION_LINES;
+        screen->state = STATE_READY;
+        screen->time_left = CAPACITY_1 / 2;
+        screen->hint_active = 0;
+        screen->reset_idle_timer();
+        idle_frame(10000);
+        ASSERT_EQ(screen->hint_active, 1);
+
+        c.start_next(*screen);
+        for (std::int32_t f = 0; f < 40 && screen->state == STATE_BUSY; ++f) {
+            frame();  // the new game's level intro
+        }
+        ASSERT_EQ(screen->state, STATE_READY);
+        idle_frame(9999);
+        EXPECT_EQ(screen->hint_active, 0);
+        idle_frame(1);
+        EXPECT_EQ(screen->hint_active, 1);
+        EXPECT_TRUE(on_board(screen->hint_x, screen->hint_y));
+        EXPECT_EQ(screen->hint_glow_frame, 0);
+    }
+}
+
 TEST_F(IdleHintTest, ALongAbsenceInPlayDrainsItAllAndHintsAtOnce) {
     set_board({"--0100--"});
     screen->mode = MODE_ACTION_LINES;

@@ -57,6 +57,8 @@ class LifecycleTest : public PlayTest {
         screen->add_particle(PARTICLE_SCORE, 10, 20, 0, -3, 50);
         screen->hint_x = 2;
         screen->hint_y = 2;
+        screen->hint_active = 1;
+        screen->hint_glow_frame = 3;
         screen->hint_fading = 1;
         screen->match_count = 3;
         screen->button_lit[BUTTON_HINT] = 1;
@@ -79,6 +81,8 @@ class LifecycleTest : public PlayTest {
         EXPECT_EQ(screen->particles[0].value, 0) << "the pool is emptied, records and all";
         EXPECT_EQ(screen->hint_x, -1);
         EXPECT_EQ(screen->hint_y, -1);
+        EXPECT_EQ(screen->hint_active, 0);
+        EXPECT_EQ(screen->hint_glow_frame, -1);
         EXPECT_EQ(screen->hint_fading, 0);
         EXPECT_EQ(screen->match_count, 0);
         EXPECT_EQ(std::count(screen->button_lit, screen->button_lit + BUTTON_COUNT, 0),
@@ -174,8 +178,6 @@ TEST_F(LifecycleTest, ANewGameStartsLevelOneWithTheBarHalfFullInEveryMode) {
         screen->level = 6;
         screen->score = 1234;
         screen->level_progress = 77;
-        screen->hint_active = 1;
-        screen->hint_glow_frame = 3;
         screen->message = MSG_GAME_OVER;
         screen->return_state = STATE_PICKED;
         screen->special_tally[7] = 5;
@@ -208,8 +210,6 @@ TEST_F(LifecycleTest, ANewGameStartsLevelOneWithTheBarHalfFullInEveryMode) {
         EXPECT_EQ(screen->best_score[0], 100);
         EXPECT_EQ(screen->best_score[3], 400);
         EXPECT_EQ(screen->options.tap_mode, 3);
-        EXPECT_EQ(screen->hint_active, 1);
-        EXPECT_EQ(screen->hint_glow_frame, 3);
         EXPECT_EQ(screen->message, MSG_GAME_OVER);
         EXPECT_EQ(screen->return_state, STATE_PICKED);
         EXPECT_EQ(screen->special_tally[7], 5);
