@@ -76,7 +76,7 @@ void glow_kit(benchmark::State& state, std::int32_t scale) {
     const std::int32_t h = pictures.glow->height();
     for (auto _ : state) {
         images::draw_glow(screen.get(), pictures.glow, 240 - scale * w, 320 - scale * h,
-                          scale == 1 ? images::GLOW_1X : images::GLOW_2X);
+                          scale == 1 ? images::GLOW_1X : images::GLOW_2X, {SCREEN_W, SCREEN_H});
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * 4 * w * h * scale * scale);

@@ -54,8 +54,10 @@ void draw_busy_frame(kit::Surface* screen) {
     }
     const std::int32_t w = pictures.glow->width();
     const std::int32_t h = pictures.glow->height();
-    images::draw_glow(screen, pictures.glow, 120 - w, 200 - h, images::GLOW_1X);
-    images::draw_glow(screen, pictures.glow, 300 - 2 * w, 380 - 2 * h, images::GLOW_2X);
+    images::draw_glow(screen, pictures.glow, 120 - w, 200 - h, images::GLOW_1X,
+                      {SCREEN_W, SCREEN_H});
+    images::draw_glow(screen, pictures.glow, 300 - 2 * w, 380 - 2 * h, images::GLOW_2X,
+                      {SCREEN_W, SCREEN_H});
 }
 
 }  // namespace bench

@@ -53,7 +53,8 @@ __attribute__((noinline)) void measured_glow(kit::Surface* screen, kit::Surface*
                                              std::int32_t scale, int runs) {
     for (int i = 0; i < runs; ++i) {
         images::draw_glow(screen, glow, 240 - scale * glow->width(), 320 - scale * glow->height(),
-                          scale == 1 ? images::GLOW_1X : images::GLOW_2X);
+                          scale == 1 ? images::GLOW_1X : images::GLOW_2X,
+                          {bench::SCREEN_W, bench::SCREEN_H});
     }
 }
 

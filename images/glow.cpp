@@ -4,8 +4,6 @@
 #include <cstddef>
 #include <new>
 
-#include "layout/screen_layout.h"
-
 namespace images {
 namespace {
 
@@ -164,10 +162,9 @@ Span visible(std::int64_t origin, std::int32_t count, std::int32_t scale, std::i
 }
 
 void draw_quarters(const PixelView& dest, const PixelView& glow, std::int64_t cx, std::int64_t cy,
-                   std::int32_t scale) {
-    const layout::ScreenLayout& screen = layout::game_layout();
-    const std::int32_t clip_width = std::min(screen.screen_width, dest.width);
-    const std::int32_t clip_height = std::min(screen.screen_height, dest.height);
+                   std::int32_t scale, ClipSize screen) {
+    const std::int32_t clip_width = std::min(screen.width, dest.width);
+    const std::int32_t clip_height = std::min(screen.height, dest.height);
     for (const Quarter& quarter : QUARTERS) {
         const std::int64_t origin_x = quarter.right ? cx : cx - std::int64_t{scale} * glow.width;
         const std::int64_t origin_y = quarter.bottom ? cy : cy - std::int64_t{scale} * glow.height;
@@ -194,7 +191,7 @@ std::int64_t even_at_edge(std::int64_t centre, std::int32_t size) {
 }
 
 kit::Result draw_scaled(kit::Surface* dest, kit::Surface* glow, std::int32_t x, std::int32_t y,
-                        std::int32_t scale) {
+                        std::int32_t scale, ClipSize screen) {
     const std::uint8_t* table = process_dodge_table;
     if (table == nullptr) {
         return kit::E_FAIL;
@@ -221,7 +218,7 @@ kit::Result draw_scaled(kit::Surface* dest, kit::Surface* glow, std::int32_t x, 
         cx = even_at_edge(cx, glow_view.width);
         cy = even_at_edge(cy, glow_view.height);
     }
-    draw_quarters(dest_view, glow_view, cx, cy, scale);
+    draw_quarters(dest_view, glow_view, cx, cy, scale, screen);
     kit::surface_unlock(dest);
     kit::surface_unlock(glow);
     return kit::S_OK;
@@ -260,22 +257,24 @@ kit::Result build_dodge_table(std::uint8_t** table) {
 }
 
 kit::Result draw_glow(kit::Surface* dest, kit::Surface* glow, std::int32_t x, std::int32_t y,
-                      std::int32_t mode) {
+                      std::int32_t mode, ClipSize screen) {
     if (mode == GLOW_1X) {
-        return draw_glow_1x(dest, glow, x, y);
+        return draw_glow_1x(dest, glow, x, y, screen);
     }
     if (mode == GLOW_2X) {
-        return draw_glow_2x(dest, glow, x, y);
+        return draw_glow_2x(dest, glow, x, y, screen);
     }
     return kit::E_FAIL;
 }
 
-kit::Result draw_glow_1x(kit::Surface* dest, kit::Surface* glow, std::int32_t x, std::int32_t y) {
-    return draw_scaled(dest, glow, x, y, 1);
+kit::Result draw_glow_1x(kit::Surface* dest, kit::Surface* glow, std::int32_t x, std::int32_t y,
+                         ClipSize screen) {
+    return draw_scaled(dest, glow, x, y, 1, screen);
 }
 
-kit::Result draw_glow_2x(kit::Surface* dest, kit::Surface* glow, std::int32_t x, std::int32_t y) {
-    return draw_scaled(dest, glow, x, y, 2);
+kit::Result draw_glow_2x(kit::Surface* dest, kit::Surface* glow, std::int32_t x, std::int32_t y,
+                         ClipSize screen) {
+    return draw_scaled(dest, glow, x, y, 2, screen);
 }
 
 }  // namespace images

@@ -14,6 +14,11 @@ constexpr std::int32_t GLOW_2X = 1;
 
 constexpr std::int32_t DODGE_TABLE_SIZE = 256 * 256;
 
+// The screen a glow is clipped to, from (0, 0): the caller's layout knows its size.
+struct ClipSize {
+    std::int32_t width, height;
+};
+
 // Entry d * 256 + g: destination channel d brightened by glow channel g. Null while not built.
 const std::uint8_t* dodge_table();
 // Builds the process-wide table; E_FAIL when its memory cannot be had (the table stays null).
@@ -26,8 +31,10 @@ kit::Result build_dodge_table(std::uint8_t** table);
 // the quarter's top-left corner were at (x, y). Mode GLOW_1X or GLOW_2X; any other mode, or no
 // table, is E_FAIL and draws nothing. Only pixels inside both the screen and dest are written.
 kit::Result draw_glow(kit::Surface* dest, kit::Surface* glow, std::int32_t x, std::int32_t y,
-                      std::int32_t mode);
-kit::Result draw_glow_1x(kit::Surface* dest, kit::Surface* glow, std::int32_t x, std::int32_t y);
-kit::Result draw_glow_2x(kit::Surface* dest, kit::Surface* glow, std::int32_t x, std::int32_t y);
+                      std::int32_t mode, ClipSize screen);
+kit::Result draw_glow_1x(kit::Surface* dest, kit::Surface* glow, std::int32_t x, std::int32_t y,
+                         ClipSize screen);
+kit::Result draw_glow_2x(kit::Surface* dest, kit::Surface* glow, std::int32_t x, std::int32_t y,
+                         ClipSize screen);
 
 }  // namespace images

@@ -277,7 +277,9 @@ std::int32_t GameScreen::draw_removal_glow(kit::Surface* surface, std::int32_t x
     if (options.detail_level < 3 || !on_board(x, y)) {
         return 0;
     }
-    images::draw_glow(surface, blend_image, corner_x(x), corner_y(y), glow_mode);
+    const layout::ScreenLayout& screen = layout::game_layout();
+    images::draw_glow(surface, blend_image, corner_x(x), corner_y(y), glow_mode,
+                      {screen.screen_width, screen.screen_height});
     return 0;
 }
 

@@ -185,28 +185,29 @@ void MenuScreen::draw_sparkles(kit::Surface* surface) {
 
 void MenuScreen::draw_indicators(kit::Surface* surface) {
     const layout::ScreenLayout& screen = layout::game_layout();
+    const images::ClipSize clip = {screen.screen_width, screen.screen_height};
     // A value out of range (a damaged settings file) lights no more squares than there are.
     const std::int32_t music_lit = clamp(music_level, 0, LEVEL_MAX);
     for (std::int32_t i = 0; i < music_lit; ++i) {
         images::draw_glow_1x(surface, indicator_glow, screen.music_indicator_x[i],
-                             screen.music_indicator_y);
+                             screen.music_indicator_y, clip);
     }
     const std::int32_t sound_lit = clamp(sound_level, 0, LEVEL_MAX);
     for (std::int32_t i = 0; i < sound_lit; ++i) {
         images::draw_glow_1x(surface, indicator_glow, screen.sound_indicator_x[i],
-                             screen.sound_indicator_y);
+                             screen.sound_indicator_y, clip);
     }
     if (tap_mode >= TAP_MIN && tap_mode <= TAP_MAX) {
         for (std::int32_t i = 0; i < 3; ++i) {
             images::draw_glow_1x(surface, indicator_glow,
                                  screen.tap_indicator_x[3 * (tap_mode - 1) + i],
-                                 screen.tap_indicator_y);
+                                 screen.tap_indicator_y, clip);
         }
     }
     const std::int32_t detail_lit = clamp(detail_level, 0, DETAIL_MAX);
     for (std::int32_t i = 0; i < detail_lit; ++i) {
         images::draw_glow_1x(surface, indicator_glow, screen.detail_indicator_x[i],
-                             screen.detail_indicator_y);
+                             screen.detail_indicator_y, clip);
     }
 }
 

@@ -1,4 +1,4 @@
-// On the 240x320 program the glow's clip is that screen, even on a larger destination.
+// A clip smaller than the destination, as the 240x320 program passes on a 480x640 surface.
 #include <gtest/gtest.h>
 
 #include "images/glow.h"
@@ -16,7 +16,7 @@ TEST_F(GlowTable, ClipsToTheSmallScreenInBothModes) {
         fill_random(&glow, 10);
         const std::vector<std::uint16_t> expected =
             reference_glow(dest, glow, 225, 305, mode + 1, 240, 320);
-        ASSERT_EQ(images::draw_glow(&dest, &glow, 225, 305, mode), kit::S_OK);
+        ASSERT_EQ(images::draw_glow(&dest, &glow, 225, 305, mode, {240, 320}), kit::S_OK);
         EXPECT_TRUE(same_pixels(expected, dest));
         EXPECT_EQ(dest.pixels()[330 * 480 + 250], expected[330 * 480 + 250]);
     }

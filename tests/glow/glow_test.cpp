@@ -11,6 +11,7 @@ namespace {
 
 constexpr int SCREEN_W = 480;
 constexpr int SCREEN_H = 640;
+constexpr images::ClipSize SCREEN = {SCREEN_W, SCREEN_H};
 
 TEST_F(GlowTable, HoldsItsRuleAndItsExamples) {
     const std::uint8_t* table = images::dodge_table();
@@ -38,14 +39,14 @@ TEST_F(GlowTable, BlackGlowAndBlackScreenStayAsTheyAre) {
     fill_random(&screen, 1);
     const std::vector<std::uint16_t> before = pixels_of(screen);
     for (std::int32_t mode : {images::GLOW_1X, images::GLOW_2X}) {
-        ASSERT_EQ(images::draw_glow(&screen, &glow, 100, 200, mode), kit::S_OK);
+        ASSERT_EQ(images::draw_glow(&screen, &glow, 100, 200, mode, SCREEN), kit::S_OK);
     }
     EXPECT_TRUE(same_pixels(before, screen));
 
     kit::Surface black(SCREEN_W, SCREEN_H, false);
     fill_random(&glow, 2);
     for (std::int32_t mode : {images::GLOW_1X, images::GLOW_2X}) {
-        ASSERT_EQ(images::draw_glow(&black, &glow, 100, 200, mode), kit::S_OK);
+        ASSERT_EQ(images::draw_glow(&black, &glow, 100, 200, mode, SCREEN), kit::S_OK);
     }
     EXPECT_TRUE(same_pixels(std::vector<std::uint16_t>(SCREEN_W * SCREEN_H, 0), black));
 }
@@ -65,7 +66,7 @@ TEST_F(GlowTable, FullWhiteFlaresEveryLitChannelToItsTop) {
         kit::Surface glow(2, 2, false);
         std::fill(glow.pixels(), glow.pixels() + 4, kit::rgb565(255, 255, 255));
         std::fill(screen.pixels(), screen.pixels() + SCREEN_W * SCREEN_H, c.before);
-        ASSERT_EQ(images::draw_glow(&screen, &glow, 10, 10, images::GLOW_1X), kit::S_OK);
+        ASSERT_EQ(images::draw_glow(&screen, &glow, 10, 10, images::GLOW_1X, SCREEN), kit::S_OK);
         EXPECT_EQ(screen.pixels()[10 * SCREEN_W + 9], c.after) << std::hex << c.before;
         EXPECT_EQ(screen.pixels()[8 * SCREEN_W + 8], c.before);  // outside the 4 x 4 glow
     }
@@ -93,7 +94,7 @@ TEST_P(GlowPlacement, MatchesThePlainRenderingPixelForPixel) {
     fill_random(&glow, 4);  // no symmetry, so a wrongly mirrored read shows
     const std::vector<std::uint16_t> expected = reference_glow(
         screen, glow, p.x, p.y, p.mode == images::GLOW_2X ? 2 : 1, SCREEN_W, SCREEN_H);
-    ASSERT_EQ(images::draw_glow(&screen, &glow, p.x, p.y, p.mode), kit::S_OK);
+    ASSERT_EQ(images::draw_glow(&screen, &glow, p.x, p.y, p.mode, SCREEN), kit::S_OK);
     EXPECT_TRUE(same_pixels(expected, screen));
 }
 
@@ -145,7 +146,7 @@ TEST_F(GlowTable, SixtyPixelGlowAtTheLeftEdge) {
     auto at = [&](int x, int y) { return screen.pixels()[y * SCREEN_W + x]; };
 
     // 1x: columns -30 to 89, rows 50 to 169.
-    ASSERT_EQ(images::draw_glow(&screen, &glow, 0, 80, images::GLOW_1X), kit::S_OK);
+    ASSERT_EQ(images::draw_glow(&screen, &glow, 0, 80, images::GLOW_1X, SCREEN), kit::S_OK);
     EXPECT_EQ(at(0, 50), bright);
     EXPECT_EQ(at(89, 169), bright);
     EXPECT_EQ(at(90, 100), grey);
@@ -155,7 +156,7 @@ TEST_F(GlowTable, SixtyPixelGlowAtTheLeftEdge) {
     // 2x: columns -90 to 149; glow column 45 of the top-left quarter lands on columns 0 and 1.
     std::fill(screen.pixels(), screen.pixels() + SCREEN_W * SCREEN_H, grey);
     glow.pixels()[10 * 60 + 45] = kit::rgb565(255, 255, 255);
-    ASSERT_EQ(images::draw_glow(&screen, &glow, 0, 80, images::GLOW_2X), kit::S_OK);
+    ASSERT_EQ(images::draw_glow(&screen, &glow, 0, 80, images::GLOW_2X, SCREEN), kit::S_OK);
     const int row = 110 - 120 + 2 * 10;  // cy - 2h + 2j
     EXPECT_EQ(at(0, row), 0xFFFF);
     EXPECT_EQ(at(1, row + 1), 0xFFFF);
@@ -171,7 +172,7 @@ TEST_F(GlowTable, OddStartAtTwiceTheSizeMovesTheGlowOneColumnRight) {
     std::fill(screen.pixels(), screen.pixels() + SCREEN_W * SCREEN_H, grey);
     std::fill(glow.pixels(), glow.pixels() + 16, kit::rgb565(128, 128, 128));
     // cx = -3 + 2 = -1, so cx - 2w = -9: the glow is drawn as if cx were 0.
-    ASSERT_EQ(images::draw_glow(&screen, &glow, -3, 100, images::GLOW_2X), kit::S_OK);
+    ASSERT_EQ(images::draw_glow(&screen, &glow, -3, 100, images::GLOW_2X, SCREEN), kit::S_OK);
     auto at = [&](int x, int y) { return screen.pixels()[y * SCREEN_W + x]; };
     // Unshifted it would end at column cx + 2w - 1 = 6; shifted it ends at 7.
     EXPECT_NE(at(7, 102), grey);
@@ -186,7 +187,7 @@ TEST_F(GlowTable, RightEdgeAtTwiceTheSizeLeavesTheLastColumnWhenABlockWouldBeCut
     std::fill(screen.pixels(), screen.pixels() + SCREEN_W * SCREEN_H, grey);
     std::fill(glow.pixels(), glow.pixels() + 16, kit::rgb565(128, 128, 128));
     // cx = 473, so the right quarters' blocks start at 473, 475, 477 and 479.
-    ASSERT_EQ(images::draw_glow(&screen, &glow, 471, 300, images::GLOW_2X), kit::S_OK);
+    ASSERT_EQ(images::draw_glow(&screen, &glow, 471, 300, images::GLOW_2X, SCREEN), kit::S_OK);
     EXPECT_NE(screen.pixels()[302 * SCREEN_W + 478], grey);
     EXPECT_EQ(screen.pixels()[302 * SCREEN_W + 479], grey);
 }
@@ -204,11 +205,11 @@ TEST_F(GlowTable, ScreenClipHoldsWhateverTheDestinationsSize) {
         for (std::int32_t mode : {images::GLOW_1X, images::GLOW_2X}) {
             const std::vector<std::uint16_t> expected =
                 reference_glow(dest, glow, 460, 620, mode + 1, SCREEN_W, SCREEN_H);
-            ASSERT_EQ(images::draw_glow(&dest, &glow, 460, 620, mode), kit::S_OK);
+            ASSERT_EQ(images::draw_glow(&dest, &glow, 460, 620, mode, SCREEN), kit::S_OK);
             EXPECT_TRUE(same_pixels(expected, dest));
             const std::vector<std::uint16_t> small =
                 reference_glow(dest, glow, 20, 10, mode + 1, SCREEN_W, SCREEN_H);
-            ASSERT_EQ(images::draw_glow(&dest, &glow, 20, 10, mode), kit::S_OK);
+            ASSERT_EQ(images::draw_glow(&dest, &glow, 20, 10, mode, SCREEN), kit::S_OK);
             EXPECT_TRUE(same_pixels(small, dest));
         }
     }
@@ -220,14 +221,14 @@ TEST_F(GlowTable, FailuresDrawNothingAndGiveBackEveryLock) {
     fill_random(&screen, 7);
     fill_random(&glow, 8);
     const std::vector<std::uint16_t> before = pixels_of(screen);
-    EXPECT_EQ(images::draw_glow(&screen, &glow, 50, 50, 2), kit::E_FAIL);
-    EXPECT_EQ(images::draw_glow(&screen, &glow, 50, 50, -1), kit::E_FAIL);
+    EXPECT_EQ(images::draw_glow(&screen, &glow, 50, 50, 2, SCREEN), kit::E_FAIL);
+    EXPECT_EQ(images::draw_glow(&screen, &glow, 50, 50, -1, SCREEN), kit::E_FAIL);
     // The glow cannot be locked while it is also the destination.
-    EXPECT_TRUE(kit::failed(images::draw_glow(&screen, &screen, 50, 50, images::GLOW_1X)));
-    EXPECT_TRUE(kit::failed(images::draw_glow(&screen, nullptr, 50, 50, images::GLOW_2X)));
-    EXPECT_TRUE(kit::failed(images::draw_glow(nullptr, &glow, 50, 50, images::GLOW_1X)));
+    EXPECT_TRUE(kit::failed(images::draw_glow(&screen, &screen, 50, 50, images::GLOW_1X, SCREEN)));
+    EXPECT_TRUE(kit::failed(images::draw_glow(&screen, nullptr, 50, 50, images::GLOW_2X, SCREEN)));
+    EXPECT_TRUE(kit::failed(images::draw_glow(nullptr, &glow, 50, 50, images::GLOW_1X, SCREEN)));
     images::free_dodge_table();
-    EXPECT_EQ(images::draw_glow(&screen, &glow, 50, 50, images::GLOW_1X), kit::E_FAIL);
+    EXPECT_EQ(images::draw_glow(&screen, &glow, 50, 50, images::GLOW_1X, SCREEN), kit::E_FAIL);
     EXPECT_TRUE(same_pixels(before, screen));
 
     // Nothing was left locked.
@@ -237,7 +238,7 @@ TEST_F(GlowTable, FailuresDrawNothingAndGiveBackEveryLock) {
     ASSERT_EQ(kit::surface_lock(&glow, &lock), kit::S_OK);
     kit::surface_unlock(&glow);
     ASSERT_EQ(images::create_dodge_table(), kit::S_OK);
-    EXPECT_EQ(images::draw_glow(&screen, &glow, 50, 50, images::GLOW_1X), kit::S_OK);
+    EXPECT_EQ(images::draw_glow(&screen, &glow, 50, 50, images::GLOW_1X, SCREEN), kit::S_OK);
 }
 
 // Every destination value under glow pixels that are black, black in one or two fields, or
@@ -261,7 +262,7 @@ TEST_F(GlowTable, EveryScreenValueUnderBlackAndPartlyBlackGlowPixels) {
         const std::int32_t y = scale == 1 ? 0 : -SCREEN_H / 2;
         const std::vector<std::uint16_t> expected =
             reference_glow(lit, glow, x, y, scale, SCREEN_W, SCREEN_H);
-        ASSERT_EQ(images::draw_glow(&lit, &glow, x, y, mode), kit::S_OK);
+        ASSERT_EQ(images::draw_glow(&lit, &glow, x, y, mode, SCREEN), kit::S_OK);
         EXPECT_TRUE(same_pixels(expected, lit)) << "mode " << mode;
     }
 }
