@@ -269,6 +269,15 @@ class GameScreen final {
     BoardInPlay in_play();
     void play_blasts(std::int32_t count);
     void pay_record(const MatchRecord& record, std::int32_t x, std::int32_t y);
+
+    // sequences.cpp: the steps of the removal
+    void draw_all_but_blasted(kit::Surface* surface);
+    bool take_piece(std::int32_t x, std::int32_t y);
+    void take_blasted_pieces();
+    void glow_cleared_pieces(kit::Surface* surface);
+    bool take_next_cleared_piece();
+    bool take_flagged_pieces(kit::Surface* surface);
+    void start_fall();
 };
 
 }  // namespace play
