@@ -27,6 +27,9 @@ struct CellPosition {
 
 // The owner calls nothing but the ten virtual slots, in their order below, and frees the
 // screen after release; no virtual destructor is needed, so the class is final.
+//
+// "Moves the game on" marks a drawing operation that also changes the game: drawn twice in a
+// frame, the game would run on twice. Every operation that draws through one does so too.
 class GameScreen final {
   public:
     GameScreen();
@@ -89,6 +92,7 @@ class GameScreen final {
     void set_level_targets();
     void add_points(std::int32_t points);
     void drain_time();
+    // Moves the game on: a full bar starts the level end, an empty one game over.
     std::int32_t update_level_bar();
     void start_level_end();
     // The glow of a hint starts on the move find_hint finds, and the hinted piece glints.
@@ -99,6 +103,7 @@ class GameScreen final {
     void run_timers();
 
     // The frame and its sequences (frame.cpp, sequences.cpp).
+    // Moves the game on: a random glint may start, and the hint's glow steps up or down.
     std::int32_t draw_board(kit::Surface* surface);
     std::int32_t animate_swap(kit::Surface* surface);
     std::int32_t animate_fall(kit::Surface* surface);
@@ -107,12 +112,15 @@ class GameScreen final {
     std::int32_t animate_level_end(kit::Surface* surface);
 
     // Cells, glows and particles (cell_drawing.cpp, particles.cpp).
+    // Moves the game on: a spinning piece turns a frame, with its glint and bomb overlay.
     std::int32_t draw_cell(kit::Surface* surface, std::int32_t x, std::int32_t y, std::int32_t dx,
                            std::int32_t dy);
     std::int32_t draw_piece_at(kit::Surface* surface, std::int32_t sx, std::int32_t sy,
                                std::int32_t tx, std::int32_t ty, std::int32_t dx, std::int32_t dy);
+    // Moves the game on: the bomb's overlay steps a frame.
     std::int32_t draw_bomb_overlay(kit::Surface* surface, std::int32_t x, std::int32_t y,
                                    std::int32_t dx, std::int32_t dy);
+    // Moves the game on: the glint steps a frame and goes out after its last.
     std::int32_t draw_glint(kit::Surface* surface, std::int32_t x, std::int32_t y);
     std::int32_t draw_hint_glow(kit::Surface* surface, std::int32_t x, std::int32_t y);
     std::int32_t draw_removal_glow(kit::Surface* surface, std::int32_t x, std::int32_t y,
