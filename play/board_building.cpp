@@ -1,7 +1,7 @@
-// Settling, refilling with a planted move, and the move tests around them.
+// Building a board, settling, refilling with a planted move, and the move tests around them.
 #include <utility>
 
-#include "play/game_screen.h"
+#include "play/board_rules.h"
 #include "play/random_draws.h"
 
 namespace play {
@@ -84,9 +84,72 @@ void plant_move(Board& on, std::int32_t x, std::int32_t y, std::int32_t dx, std:
     }
 }
 
+// Tries the swap of two cells that both hold pieces, tests both, and puts them back.
+bool swap_makes_match(Board& board, GameMode mode, std::int32_t ax, std::int32_t ay,
+                      std::int32_t bx, std::int32_t by) {
+    if (!holds_piece(board, ax, ay) || !holds_piece(board, bx, by)) {
+        return false;
+    }
+    std::swap(cell_at(board, ax, ay), cell_at(board, bx, by));
+    const bool found = forms_match_at(board, mode, ax, ay) || forms_match_at(board, mode, bx, by);
+    std::swap(cell_at(board, ax, ay), cell_at(board, bx, by));
+    return found;
+}
+
+// Moves the piece at (x, y) to (nx, ny) for a moment: does it stand in a match there?
+bool hint_swap_matches(Board& board, GameMode mode, std::int32_t x, std::int32_t y, std::int32_t nx,
+                       std::int32_t ny) {
+    if (!holds_piece(board, nx, ny)) {
+        return false;
+    }
+    std::swap(cell_at(board, x, y), cell_at(board, nx, ny));
+    const bool found = forms_match_at(board, mode, nx, ny) != 0;
+    std::swap(cell_at(board, x, y), cell_at(board, nx, ny));
+    return found;
+}
+
+// While a match stands, it goes and the holes are settled and refilled.
+void clear_ready_matches(Board& board, GameMode mode, std::span<const MatchRecord> records,
+                         std::int32_t& blast_sounds) {
+    while (find_matches(board, mode, blast_sounds)) {
+        remove_matches_now(board, mode, records, blast_sounds);
+        settle_columns(board);
+        refill_with_move(board, mode);
+    }
+}
+
 }  // namespace
 
-void GameScreen::settle_columns(Board& on) {
+void build_board(Board& board, GameMode mode, std::span<const MatchRecord> records,
+                 std::int32_t& blast_sounds) {
+    for (std::int32_t x = 0; x < BOARD_SIZE; ++x) {
+        for (std::int32_t y = 0; y < BOARD_SIZE; ++y) {
+            BoardCell& cell = cell_at(board, x, y);
+            cell.kind = draw_colour();
+            cell.is_new = 0;
+            cell.bomb = 0;
+            cell.glint_on = 0;
+            cell.detonated = 0;
+            cell.blast = 0;
+            cell.colour_cleared = 0;
+            cell.visited = 0;
+            cell.picked = 0;
+            cell.spin_frame = -1;
+            cell.bomb_frame = -1;
+            cell.removal_frame = -1;
+            cell.glint_frame = -1;
+        }
+    }
+    clear_ready_matches(board, mode, records, blast_sounds);
+    while (!has_any_move(board, mode)) {
+        const std::int32_t x = draw_below(BOARD_SIZE);
+        const std::int32_t y = draw_below(BOARD_SIZE);
+        cell_at(board, x, y).kind = draw_colour();
+        clear_ready_matches(board, mode, records, blast_sounds);
+    }
+}
+
+void settle_columns(Board& on) {
     for (std::int32_t x = 0; x < BOARD_SIZE; ++x) {
         for (std::int32_t y = 1; y < BOARD_SIZE; ++y) {
             if (cell_at(on, x, y).kind != PIECE_EMPTY) {
@@ -100,8 +163,8 @@ void GameScreen::settle_columns(Board& on) {
     }
 }
 
-void GameScreen::refill_with_move(Board& on) {
-    std::int32_t has_move = has_any_move(on);
+void refill_with_move(Board& on, GameMode mode) {
+    std::int32_t has_move = has_any_move(on, mode);
     std::int32_t empty_count = 0;
     for (BoardCell& cell : on) {
         cell.is_new = 0;
@@ -134,7 +197,7 @@ void GameScreen::refill_with_move(Board& on) {
     }
 }
 
-std::int32_t GameScreen::has_any_move(Board& on) const {
+std::int32_t has_any_move(Board& on, GameMode mode) {
     for (std::int32_t y = 0; y < BOARD_SIZE; ++y) {
         for (std::int32_t x = 0; x < BOARD_SIZE; ++x) {
             const std::int32_t kind = cell_at(on, x, y).kind;
@@ -144,8 +207,10 @@ std::int32_t GameScreen::has_any_move(Board& on) const {
             if (kind == PIECE_EMPTY) {
                 continue;
             }
-            if (swap_makes_match(on, x, y, x - 1, y) || swap_makes_match(on, x, y, x + 1, y) ||
-                swap_makes_match(on, x, y - 1, x, y) || swap_makes_match(on, x, y + 1, x, y)) {
+            if (swap_makes_match(on, mode, x, y, x - 1, y) ||
+                swap_makes_match(on, mode, x, y, x + 1, y) ||
+                swap_makes_match(on, mode, x, y - 1, x, y) ||
+                swap_makes_match(on, mode, x, y + 1, x, y)) {
                 return 1;
             }
         }
@@ -153,27 +218,16 @@ std::int32_t GameScreen::has_any_move(Board& on) const {
     return 0;
 }
 
-// Tries the swap of two cells that both hold pieces, tests both, and puts them back.
-std::int32_t GameScreen::swap_makes_match(Board& on, std::int32_t ax, std::int32_t ay,
-                                          std::int32_t bx, std::int32_t by) const {
-    if (!holds_piece(on, ax, ay) || !holds_piece(on, bx, by)) {
-        return 0;
-    }
-    std::swap(cell_at(on, ax, ay), cell_at(on, bx, by));
-    const std::int32_t found = forms_match_at(on, ax, ay) || forms_match_at(on, bx, by);
-    std::swap(cell_at(on, ax, ay), cell_at(on, bx, by));
-    return found;
-}
-
-void GameScreen::find_hint(std::int32_t& x, std::int32_t& y) {
+void find_hint(Board& board, GameMode mode, std::int32_t& x, std::int32_t& y) {
     for (std::int32_t cy = 0; cy < BOARD_SIZE; ++cy) {
         for (std::int32_t cx = 0; cx < BOARD_SIZE; ++cx) {
             const std::int32_t kind = cell_at(board, cx, cy).kind;
             const bool found =
                 kind == PIECE_CRYSTAL ||
-                (kind != PIECE_EMPTY &&
-                 (hint_swap_matches(cx, cy, cx, cy + 1) || hint_swap_matches(cx, cy, cx, cy - 1) ||
-                  hint_swap_matches(cx, cy, cx + 1, cy) || hint_swap_matches(cx, cy, cx - 1, cy)));
+                (kind != PIECE_EMPTY && (hint_swap_matches(board, mode, cx, cy, cx, cy + 1) ||
+                                         hint_swap_matches(board, mode, cx, cy, cx, cy - 1) ||
+                                         hint_swap_matches(board, mode, cx, cy, cx + 1, cy) ||
+                                         hint_swap_matches(board, mode, cx, cy, cx - 1, cy)));
             if (found) {
                 x = cx;
                 y = cy;
@@ -183,19 +237,7 @@ void GameScreen::find_hint(std::int32_t& x, std::int32_t& y) {
     }
 }
 
-// Moves the piece at (x, y) to (nx, ny) for a moment: does it stand in a match there?
-std::int32_t GameScreen::hint_swap_matches(std::int32_t x, std::int32_t y, std::int32_t nx,
-                                           std::int32_t ny) {
-    if (!holds_piece(board, nx, ny)) {
-        return 0;
-    }
-    std::swap(cell_at(board, x, y), cell_at(board, nx, ny));
-    const std::int32_t found = forms_match_at(board, nx, ny);
-    std::swap(cell_at(board, x, y), cell_at(board, nx, ny));
-    return found;
-}
-
-std::int32_t GameScreen::count_empty_in_column(std::int32_t x) const {
+std::int32_t count_empty_in_column(const Board& board, std::int32_t x) {
     if (x < 0 || x >= BOARD_SIZE) {
         return 0;
     }
@@ -206,7 +248,7 @@ std::int32_t GameScreen::count_empty_in_column(std::int32_t x) const {
     return count;
 }
 
-std::int32_t GameScreen::lowest_empty_row(std::int32_t x, std::int32_t count) const {
+std::int32_t lowest_empty_row(const Board& board, std::int32_t x, std::int32_t count) {
     if (x < 0 || x >= BOARD_SIZE || count <= 0) {
         return -1;
     }
@@ -218,8 +260,7 @@ std::int32_t GameScreen::lowest_empty_row(std::int32_t x, std::int32_t count) co
     return -1;
 }
 
-void GameScreen::nth_new_cell(const Board& on, BoardCell& cell, std::int32_t n,
-                              std::int32_t x) const {
+void nth_new_cell(const Board& on, BoardCell& cell, std::int32_t n, std::int32_t x) {
     if (x < 0 || x >= BOARD_SIZE || n < 1) {
         return;
     }

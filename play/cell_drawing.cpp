@@ -163,6 +163,7 @@ std::int32_t GameScreen::draw_cell(kit::Surface* surface, std::int32_t x, std::i
     const images::FrameSet& set = crystal ? crystal_frames : piece_frames[cell.kind];
     std::int32_t frame = 0;
     if (cell.spin_frame != -1 && (options.detail_level >= 2 || crystal)) {
+        // Moves the game on: the spin turns a frame.
         frame = cell.spin_frame;
         cell.spin_frame += 1;
         if (cell.spin_frame >= PIECE_FRAMES || cell.spin_frame < 0) {
@@ -223,6 +224,7 @@ std::int32_t GameScreen::draw_bomb_overlay(kit::Surface* surface, std::int32_t x
     const images::FrameSet::Frame picture = frame_of(lens_frames, cell.bomb_frame);
     kit::surface_blit_alpha(surface, px, py, picture.colour, &source, picture.alpha, &source,
                             kit::BLIT_ALPHA_OPACITY, &effects);
+    // Moves the game on: the overlay steps a frame.
     cell.bomb_frame += 1;
     if (cell.bomb_frame >= LENS_FRAMES || cell.bomb_frame < 0) {
         cell.bomb_frame = 0;
@@ -250,6 +252,7 @@ std::int32_t GameScreen::draw_glint(kit::Surface* surface, std::int32_t x, std::
         clip_to_screen(px, py, w, h, source);
         kit::surface_blit_alpha(surface, px, py, glint_image, &source, mask, &source, 0, nullptr);
     }
+    // Moves the game on: the glint steps a frame, also where it is not seen.
     cell.glint_frame += 1;
     if (cell.glint_frame >= GLINT_FRAMES || cell.glint_frame < 0) {
         cell.glint_on = 0;

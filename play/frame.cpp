@@ -47,6 +47,7 @@ std::int32_t GameScreen::process_frame(kit::Surface* surface) {
     if (state != STATE_HELP) {
         const layout::ScreenLayout& l = layout::game_layout();
         update_particles(surface);
+        // Moves the game on: the bar may end the level or the game.
         const std::int32_t length = update_level_bar();
         draw_time_bar(surface, l.bar_pos.x, l.bar_pos.y, length);
         draw_clock(surface, l.clock_pos.x, l.clock_pos.y);
@@ -68,6 +69,7 @@ std::int32_t GameScreen::draw_board(kit::Surface* surface) {
         }
     }
 
+    // Moves the game on: now and then a glint starts on a random cell.
     if (plat::random_next() % GLINT_CHANCE == 1) {
         const std::int32_t gx = draw_below(BOARD_SIZE);
         const std::int32_t gy = draw_below(BOARD_SIZE);
@@ -92,6 +94,7 @@ std::int32_t GameScreen::draw_board(kit::Surface* surface) {
         draw_glint(surface, hint_x, hint_y);
     }
 
+    // Moves the game on: the glow steps toward its top, and back down once the hint is over.
     if (hint_active == 0 && hint_fading == 1) {
         hint_glow_frame -= 1;
         return 0;

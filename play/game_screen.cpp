@@ -186,40 +186,10 @@ void GameScreen::save_game() {
     app->save_settings();
 }
 
-// A full board of colours with no ready match and at least one move.
 void GameScreen::build_board() {
-    for (std::int32_t x = 0; x < BOARD_SIZE; ++x) {
-        for (std::int32_t y = 0; y < BOARD_SIZE; ++y) {
-            BoardCell& cell = cell_at(board, x, y);
-            cell.kind = draw_colour();
-            cell.is_new = 0;
-            cell.bomb = 0;
-            cell.glint_on = 0;
-            cell.detonated = 0;
-            cell.blast = 0;
-            cell.colour_cleared = 0;
-            cell.visited = 0;
-            cell.picked = 0;
-            cell.spin_frame = -1;
-            cell.bomb_frame = -1;
-            cell.removal_frame = -1;
-            cell.glint_frame = -1;
-        }
-    }
-    const auto clear_ready_matches = [this] {
-        while (find_matches()) {
-            remove_matches_now();
-            settle_columns(board);
-            refill_with_move(board);
-        }
-    };
-    clear_ready_matches();
-    while (!has_any_move(board)) {
-        const std::int32_t x = draw_below(BOARD_SIZE);
-        const std::int32_t y = draw_below(BOARD_SIZE);
-        cell_at(board, x, y).kind = draw_colour();
-        clear_ready_matches();
-    }
+    std::int32_t blasts = 0;
+    play::build_board(board, mode, current_records(match_records, match_count), blasts);
+    play_blasts(blasts);
 }
 
 void GameScreen::seed_generator() {

@@ -1,5 +1,6 @@
-// The play screen: the whole state of a game in progress, the rules that act on it, its
-// picture, its input and its boxes.
+// The play screen: the whole state of a game in progress, its picture, its input and its boxes.
+// The rules of the board are functions of their own (board_rules.h); the screen's operations
+// of the same names lend them the board and its records.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "kit/surface.h"
 #include "play/bitmap_font.h"
 #include "play/board.h"
+#include "play/board_rules.h"
 #include "play/game_values.h"
 #include "play/match_record.h"
 #include "play/particles.h"
@@ -25,6 +27,9 @@ struct CellPosition {
 
 // The owner calls nothing but the ten virtual slots, in their order below, and frees the
 // screen after release; no virtual destructor is needed, so the class is final.
+//
+// "Moves the game on" marks a drawing operation that also changes the game: drawn twice in a
+// frame, the game would run on twice. Every operation that draws through one does so too.
 class GameScreen final {
   public:
     GameScreen();
@@ -52,7 +57,7 @@ class GameScreen final {
     void start_level_intro();
     // Seeds the platform's generator once with the tick count; every draw of the screen follows.
     void seed_generator();
-    // Board and match detection (board_rules.cpp).
+    // Board and match detection (game_screen_rules.cpp).
     std::int32_t try_swap(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
     std::int32_t forms_match_at(const Board& on, std::int32_t x, std::int32_t y) const;
     std::int32_t find_matches();
@@ -63,7 +68,7 @@ class GameScreen final {
     std::int32_t any_blast_pending() const;
     std::int32_t any_colour_clear_pending() const;
 
-    // Match records and scoring (match_records.cpp).
+    // Match records and scoring (game_screen_rules.cpp).
     void clear_match_records();
     std::int32_t run_length_right(std::int32_t x, std::int32_t y) const;
     std::int32_t run_length_down(std::int32_t x, std::int32_t y) const;
@@ -74,7 +79,7 @@ class GameScreen final {
     std::int32_t resolve_removed_cell(std::int32_t x, std::int32_t y);
     void retire_match_records();
 
-    // Board building, moves and hints (board_building.cpp).
+    // Board building, moves and hints (game_screen_rules.cpp).
     void settle_columns(Board& on);
     void refill_with_move(Board& on);
     std::int32_t has_any_move(Board& on) const;
@@ -87,6 +92,7 @@ class GameScreen final {
     void set_level_targets();
     void add_points(std::int32_t points);
     void drain_time();
+    // Moves the game on: a full bar starts the level end, an empty one game over.
     std::int32_t update_level_bar();
     void start_level_end();
     // The glow of a hint starts on the move find_hint finds, and the hinted piece glints.
@@ -97,6 +103,7 @@ class GameScreen final {
     void run_timers();
 
     // The frame and its sequences (frame.cpp, sequences.cpp).
+    // Moves the game on: a random glint may start, and the hint's glow steps up or down.
     std::int32_t draw_board(kit::Surface* surface);
     std::int32_t animate_swap(kit::Surface* surface);
     std::int32_t animate_fall(kit::Surface* surface);
@@ -105,12 +112,15 @@ class GameScreen final {
     std::int32_t animate_level_end(kit::Surface* surface);
 
     // Cells, glows and particles (cell_drawing.cpp, particles.cpp).
+    // Moves the game on: a spinning piece turns a frame, with its glint and bomb overlay.
     std::int32_t draw_cell(kit::Surface* surface, std::int32_t x, std::int32_t y, std::int32_t dx,
                            std::int32_t dy);
     std::int32_t draw_piece_at(kit::Surface* surface, std::int32_t sx, std::int32_t sy,
                                std::int32_t tx, std::int32_t ty, std::int32_t dx, std::int32_t dy);
+    // Moves the game on: the bomb's overlay steps a frame.
     std::int32_t draw_bomb_overlay(kit::Surface* surface, std::int32_t x, std::int32_t y,
                                    std::int32_t dx, std::int32_t dy);
+    // Moves the game on: the glint steps a frame and goes out after its last.
     std::int32_t draw_glint(kit::Surface* surface, std::int32_t x, std::int32_t y);
     std::int32_t draw_hint_glow(kit::Surface* surface, std::int32_t x, std::int32_t y);
     std::int32_t draw_removal_glow(kit::Surface* surface, std::int32_t x, std::int32_t y,
@@ -263,29 +273,19 @@ class GameScreen final {
     void resume_saved_game();
     void keep_best_score();
 
-    // board_rules.cpp
-    std::int32_t swap_with_crystal(std::int32_t crystal_x, std::int32_t crystal_y,
-                                   std::int32_t colour);
-    std::int32_t swap_forming_match(std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                                    std::int32_t y2);
-    std::int32_t l_triple_at(const Board& on, std::int32_t x, std::int32_t y) const;
-    std::int32_t flag_rows();
-    std::int32_t flag_columns();
-    std::int32_t flag_l_triples();
-    void detonate_flagged_bombs();
-    std::int32_t is_special_cell(std::int32_t x, std::int32_t y) const;
-
-    // match_records.cpp
-    void collect_lines();
-    void collect_shapes();
-    void commit_record(MatchRecord& record);
+    // game_screen_rules.cpp
+    BoardInPlay in_play();
+    void play_blasts(std::int32_t count);
     void pay_record(const MatchRecord& record, std::int32_t x, std::int32_t y);
 
-    // board_building.cpp
-    std::int32_t swap_makes_match(Board& on, std::int32_t ax, std::int32_t ay, std::int32_t bx,
-                                  std::int32_t by) const;
-    std::int32_t hint_swap_matches(std::int32_t x, std::int32_t y, std::int32_t nx,
-                                   std::int32_t ny);
+    // sequences.cpp: the steps of the removal
+    void draw_all_but_blasted(kit::Surface* surface);
+    bool take_piece(std::int32_t x, std::int32_t y);
+    void take_blasted_pieces();
+    void glow_cleared_pieces(kit::Surface* surface);
+    bool take_next_cleared_piece();
+    bool take_flagged_pieces(kit::Surface* surface);
+    void start_fall();
 };
 
 }  // namespace play

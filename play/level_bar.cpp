@@ -3,6 +3,7 @@
 #include "layout/screen_layout.h"
 #include "platform/clock.h"
 #include "play/game_screen.h"
+#include "play/mode_rules.h"
 #include "play/saturate.h"
 
 namespace play {
@@ -10,10 +11,6 @@ namespace {
 
 constexpr std::int32_t HINT_AFTER_MS = 10000;
 constexpr std::int32_t HINT_SHOWN_MS = 500;
-
-bool shows_progress(GameMode mode) {
-    return mode == MODE_ENDLESS_LINES || mode == MODE_ENDLESS_SHAPES;
-}
 
 // Milliseconds from then to now; the tick counter wraps in 32 bits, and so does this.
 std::int64_t elapsed_since(std::uint32_t then, std::uint32_t now) {
@@ -43,12 +40,12 @@ void GameScreen::drain_time() {
     constexpr std::int64_t LEVEL_CAP = 16384;
     std::int64_t lv = level < 0 ? -static_cast<std::int64_t>(level) : level;
     lv = lv > LEVEL_CAP ? LEVEL_CAP : lv;
-    const std::int64_t per_ms = lv * lv * (mode == MODE_ACTION_LINES ? 3 : 6);
+    const std::int64_t per_ms = lv * lv * mode_rules(mode).drain_per_level_sq;
     time_left = saturating_add(time_left, -(elapsed * per_ms));
 }
 
 std::int32_t GameScreen::update_level_bar() {
-    const bool progress = shows_progress(mode);
+    const bool progress = mode_rules(mode).bar_shows_progress;
     const std::int32_t length =
         progress ? bar_length(level_progress, level_target) : bar_length(time_left, time_capacity);
     const bool full = progress ? level_target < level_progress : time_capacity < time_left;

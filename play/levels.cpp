@@ -2,6 +2,7 @@
 // behind the hint.
 #include "platform/clock.h"
 #include "play/game_screen.h"
+#include "play/mode_rules.h"
 #include "play/saturate.h"
 
 namespace play {
@@ -11,18 +12,14 @@ namespace play {
 void GameScreen::set_level_targets() {
     constexpr std::int64_t reach = 1000000;
     const std::int64_t l = level < -reach ? -reach : (level > reach ? reach : level);
-    if (is_shapes_mode(mode)) {
-        level_target = saturate_s32(l * (l + 10) * 1000);
-        time_capacity = saturate_s32(l * 5000000);
-    } else {
-        level_target = saturate_s32(l * ((l + 10) * 1000 / 2));
-        time_capacity = saturate_s32(l * 5000000 / 2);
-    }
+    const ModeRules& rules = mode_rules(mode);
+    level_target = saturate_s32(l * (l + 10) * rules.target_per_level);
+    time_capacity = saturate_s32(l * rules.capacity_per_level);
 }
 
 void GameScreen::add_points(std::int32_t points) {
     level_progress = saturating_add(level_progress, points);
-    const std::int64_t time_per_point = mode == MODE_ACTION_LINES ? 1000 : 500;
+    const std::int64_t time_per_point = mode_rules(mode).time_per_point;
     time_left = saturating_add(time_left, points * time_per_point);
 }
 

@@ -1,7 +1,9 @@
 // The scored groups of one cascade step.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "play/board.h"
 
@@ -50,6 +52,22 @@ inline std::int32_t stored_length(const MatchRecord& record) {
         return 0;
     }
     return record.length < MATCH_GROUP_CELLS ? record.length : MATCH_GROUP_CELLS;
+}
+
+// The records in use: the first `count` of the table, kept within it.
+inline std::size_t records_in_use(std::int32_t count) {
+    return static_cast<std::size_t>(
+        count < 0 ? 0 : (count > MATCH_RECORD_COUNT ? MATCH_RECORD_COUNT : count));
+}
+
+inline std::span<const MatchRecord> current_records(
+    const MatchRecord (&records)[MATCH_RECORD_COUNT], std::int32_t count) {
+    return {records, records_in_use(count)};
+}
+
+inline std::span<MatchRecord> current_records(MatchRecord (&records)[MATCH_RECORD_COUNT],
+                                              std::int32_t count) {
+    return {records, records_in_use(count)};
 }
 
 }  // namespace play

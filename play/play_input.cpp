@@ -4,6 +4,7 @@
 
 #include "layout/screen_layout.h"
 #include "play/game_screen.h"
+#include "play/mode_rules.h"
 #include "play/saturate.h"
 
 namespace play {
@@ -96,7 +97,7 @@ bool GameScreen::start_swap(std::int32_t x, std::int32_t y) {
 void GameScreen::request_hint(bool by_stylus) {
     if (moved_since_hint != 0) {
         if (time_left > 0) {
-            const std::int64_t unit = mode == MODE_ACTION_SHAPES ? 1000 : 500;
+            const std::int64_t unit = mode_rules(mode).hint_time_price;
             const std::int64_t bracket = (FREE_HINT_MS - idle_ms) / 10;
             time_left = saturating_add(time_left, -bracket * unit);
         }

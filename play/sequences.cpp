@@ -95,8 +95,32 @@ std::int32_t GameScreen::animate_swap(kit::Surface* surface) {
     return 0;
 }
 
+// Blasted pieces go all at once; then the pieces of a colour clear glow together and go one a
+// frame; then the rest go one a frame. The fall takes the holes from there.
 std::int32_t GameScreen::animate_removal(kit::Surface* surface) {
     draw_background(surface, background_image);
+    draw_all_but_blasted(surface);
+    if (any_blast_pending()) {
+        take_blasted_pieces();
+        return 0;
+    }
+    if (any_colour_clear_pending()) {
+        glow_cleared_pieces(surface);
+        if (sequence_frame < CLEAR_GLOW_FRAMES) {
+            sequence_frame += 1;
+            return 0;
+        }
+        if (take_next_cleared_piece()) {
+            return 0;
+        }
+    } else if (take_flagged_pieces(surface)) {
+        return 0;
+    }
+    start_fall();
+    return 0;
+}
+
+void GameScreen::draw_all_but_blasted(kit::Surface* surface) {
     for (std::int32_t y = 0; y < BOARD_SIZE; ++y) {
         for (std::int32_t x = 0; x < BOARD_SIZE; ++x) {
             const BoardCell& cell = cell_at(board, x, y);
@@ -106,98 +130,103 @@ std::int32_t GameScreen::animate_removal(kit::Surface* surface) {
             draw_cell(surface, x, y, 0, 0);
         }
     }
+}
 
-    if (any_blast_pending()) {
-        for (std::int32_t x = 0; x < BOARD_SIZE; ++x) {
-            for (std::int32_t y = 0; y < BOARD_SIZE; ++y) {
-                BoardCell& cell = cell_at(board, x, y);
-                if (cell.flagged != 1 || cell.blast != 1 || cell.removal_frame != 0) {
-                    continue;
-                }
-                spawn_stars(x, y, 9);
-                if (resolve_removed_cell(x, y) == 1) {
-                    clear_cell(x, y);
-                    retire_match_records();
-                }
-                cell.blast = 0;
-            }
-        }
-        return 0;
+// The piece leaves unless it stays as a new bomb or crystal; true when it left.
+bool GameScreen::take_piece(std::int32_t x, std::int32_t y) {
+    if (resolve_removed_cell(x, y) != 1) {
+        return false;
     }
+    clear_cell(x, y);
+    retire_match_records();
+    return true;
+}
 
-    bool finished = false;
-    if (any_colour_clear_pending()) {
-        const layout::ScreenLayout& l = layout::game_layout();
-        for (std::int32_t x = 0; x < BOARD_SIZE; ++x) {
-            for (std::int32_t y = 0; y < BOARD_SIZE; ++y) {
-                BoardCell& cell = cell_at(board, x, y);
-                if (cell.flagged != 1 || cell.colour_cleared != 1) {
-                    continue;
-                }
-                if (cell.removal_frame < CLEAR_GLOW_TOP) {
-                    cell.removal_frame += 1;
-                }
-                if (is_colour(cell.kind) && cell.removal_frame >= 0 &&
-                    cell.removal_frame < light_frames[cell.kind].frame_count &&
-                    cell.removal_frame < images::MAX_FRAMES) {
-                    const images::FrameSet::Frame& glow =
-                        light_frames[cell.kind].frames[cell.removal_frame];
-                    kit::surface_blit_alpha(surface, x * l.cell_size, l.board_top + y * l.cell_size,
-                                            glow.colour, nullptr, glow.alpha, nullptr, 0, nullptr);
-                }
-            }
-        }
-        if (sequence_frame < CLEAR_GLOW_FRAMES) {
-            sequence_frame += 1;
-            return 0;
-        }
-        for (const CellPosition& at : removal_order) {
-            if (!on_board(at.x, at.y)) {
+void GameScreen::take_blasted_pieces() {
+    for (std::int32_t x = 0; x < BOARD_SIZE; ++x) {
+        for (std::int32_t y = 0; y < BOARD_SIZE; ++y) {
+            BoardCell& cell = cell_at(board, x, y);
+            if (cell.flagged != 1 || cell.blast != 1 || cell.removal_frame != 0) {
                 continue;
             }
-            const BoardCell& cell = cell_at(board, at.x, at.y);
+            spawn_stars(x, y, 9);
+            take_piece(x, y);
+            cell.blast = 0;
+        }
+    }
+}
+
+// Each cleared piece's glow rises to its top frame and holds there.
+void GameScreen::glow_cleared_pieces(kit::Surface* surface) {
+    const layout::ScreenLayout& l = layout::game_layout();
+    for (std::int32_t x = 0; x < BOARD_SIZE; ++x) {
+        for (std::int32_t y = 0; y < BOARD_SIZE; ++y) {
+            BoardCell& cell = cell_at(board, x, y);
             if (cell.flagged != 1 || cell.colour_cleared != 1) {
                 continue;
             }
-            spawn_stars(at.x, at.y, 18);
-            if (resolve_removed_cell(at.x, at.y) == 1) {
-                clear_cell(at.x, at.y);
-                play_effect(SOUND_REMOVE);
-                retire_match_records();
+            if (cell.removal_frame < CLEAR_GLOW_TOP) {
+                cell.removal_frame += 1;
             }
-            sequence_frame += 1;
-            return 0;
-        }
-        finished = true;
-    }
-
-    if (!finished) {
-        // One piece leaves per frame: each shows its removal for two frames, and the next one
-        // begins in the frame in which the one before it goes.
-        for (const CellPosition& at : removal_order) {
-            if (!on_board(at.x, at.y)) {
-                continue;
-            }
-            BoardCell& cell = cell_at(board, at.x, at.y);
-            if (cell.flagged != 1) {
-                continue;
-            }
-            if (cell.removal_frame == 0) {
-                play_effect(SOUND_REMOVE);
-            }
-            draw_removal_glow(surface, at.x, at.y, cell.removal_frame);
-            cell.removal_frame += 1;
-            if (cell.removal_frame < 2) {
-                return 0;
-            }
-            if (resolve_removed_cell(at.x, at.y) == 1) {
-                clear_cell(at.x, at.y);
-                retire_match_records();
+            if (is_colour(cell.kind) && cell.removal_frame >= 0 &&
+                cell.removal_frame < light_frames[cell.kind].frame_count &&
+                cell.removal_frame < images::MAX_FRAMES) {
+                const images::FrameSet::Frame& glow =
+                    light_frames[cell.kind].frames[cell.removal_frame];
+                kit::surface_blit_alpha(surface, x * l.cell_size, l.board_top + y * l.cell_size,
+                                        glow.colour, nullptr, glow.alpha, nullptr, 0, nullptr);
             }
         }
     }
+}
 
-    // Every piece has gone: the fall takes the holes from here.
+// The next cleared piece in the removal order goes; false when none is left.
+bool GameScreen::take_next_cleared_piece() {
+    for (const CellPosition& at : removal_order) {
+        if (!on_board(at.x, at.y)) {
+            continue;
+        }
+        const BoardCell& cell = cell_at(board, at.x, at.y);
+        if (cell.flagged != 1 || cell.colour_cleared != 1) {
+            continue;
+        }
+        spawn_stars(at.x, at.y, 18);
+        if (take_piece(at.x, at.y)) {
+            play_effect(SOUND_REMOVE);
+        }
+        sequence_frame += 1;
+        return true;
+    }
+    return false;
+}
+
+// One piece leaves per frame: each shows its removal for two frames, and the next one begins
+// in the frame in which the one before it goes. True while a piece is still on its way out.
+bool GameScreen::take_flagged_pieces(kit::Surface* surface) {
+    for (const CellPosition& at : removal_order) {
+        if (!on_board(at.x, at.y)) {
+            continue;
+        }
+        BoardCell& cell = cell_at(board, at.x, at.y);
+        if (cell.flagged != 1) {
+            continue;
+        }
+        if (cell.removal_frame == 0) {
+            play_effect(SOUND_REMOVE);
+        }
+        draw_removal_glow(surface, at.x, at.y, cell.removal_frame);
+        cell.removal_frame += 1;
+        if (cell.removal_frame < 2) {
+            return true;
+        }
+        take_piece(at.x, at.y);
+    }
+    return false;
+}
+
+// Every piece has gone: the shadow board shows the board after the fall, and the first column
+// with holes starts to fall.
+void GameScreen::start_fall() {
     sequence_frame = 0;
     for (std::int32_t x = 0; x < BOARD_SIZE; ++x) {
         column_count[x] = count_empty_in_column(x);
@@ -216,7 +245,6 @@ std::int32_t GameScreen::animate_removal(kit::Surface* surface) {
     refill_with_move(shadow_board);
     sequence = SEQ_FALL;
     set_state(STATE_BUSY);
-    return 0;
 }
 
 std::int32_t GameScreen::animate_fall(kit::Surface* surface) {
