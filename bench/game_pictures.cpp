@@ -1,7 +1,6 @@
 #include "bench/game_pictures.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "kit/archive.h"
 
@@ -50,18 +49,6 @@ void sparkles(ImageStore* store, const char* source_path) {
 
 std::string gfx_file(bool vga) {
     return std::string(vga ? KORV_VGA_DATA_DIR : KORV_QVGA_DATA_DIR) + "/gfx.dat";
-}
-
-std::u16string handheld_path(const std::string& linux_path) {
-    std::u16string out;
-    for (char c : linux_path) {
-        out.push_back(c == '/' ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c)));
-    }
-    return out;
-}
-
-std::u16string wide(const char* text) {
-    return std::u16string(text, text + std::strlen(text));
 }
 
 bool open_gfx(ImageStore* store, bool vga) {

@@ -8,6 +8,7 @@
 #include "images/image_store.h"
 #include "layout/screen_layout.h"
 #include "play/bitmap_font.h"
+#include "tests/support/handheld_text.h"
 
 namespace bench {
 
@@ -15,9 +16,9 @@ namespace bench {
 std::string gfx_file(bool vga);
 // Opens that archive in the store; false (and a line on stderr) when it cannot.
 bool open_gfx(images::ImageStore* store, bool vga);
-// The archive path as the handheld writes it, for a Linux path.
-std::u16string handheld_path(const std::string& linux_path);
-std::u16string wide(const char* text);
+// Paths and names in the handheld's form, as the store takes them.
+using testkit::handheld_path;
+using testkit::wide;
 
 // The play screen's three fonts, whose glyph surfaces are their own, not the store's.
 struct Fonts {

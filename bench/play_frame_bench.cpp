@@ -17,6 +17,7 @@
 #include "platform/random.h"
 #include "platform/test/test_backend.h"
 #include "play/game_screen.h"
+#include "tests/support/handheld_text.h"
 
 #ifndef KORV_PLAY_DATA_DIR
 #error "KORV_PLAY_DATA_DIR names the folder of the gfx.dat to load"
@@ -26,14 +27,6 @@ namespace {
 
 // The handheld's budget a frame, and the tenth the play frame should stay within.
 constexpr double FRAME_BUDGET_TENTH = 1.7e6;
-
-std::u16string handheld_path(const std::string& linux_path) {
-    std::u16string out;
-    for (char c : linux_path) {
-        out.push_back(c == '/' ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c)));
-    }
-    return out;
-}
 
 class QuietHost : public play::PlayHost {
   public:
@@ -60,7 +53,7 @@ class HeavyFrame {
         back_.reset(
             kit::surface_create(nullptr, kit::SURFACE_CLEAR, l.screen_width, l.screen_height));
         const std::string file = std::string(KORV_PLAY_DATA_DIR) + "/gfx.dat";
-        if (store_.open_archive(handheld_path(file).c_str()) != kit::S_OK) {
+        if (store_.open_archive(testkit::handheld_path(file).c_str()) != kit::S_OK) {
             std::fprintf(stderr, "cannot open %s\n", file.c_str());
             return;
         }

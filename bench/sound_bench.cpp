@@ -1,14 +1,10 @@
 // MS-ADPCM decoding beside libsndfile on the same image, and the mixer's cost per output sample.
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
-#include <stdlib.h>
 #include <time.h>
 
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <string>
 #include <vector>
 
 #include "platform/test/test_backend.h"
@@ -16,6 +12,7 @@
 #include "platform/test/test_wave_out.h"
 #include "sound/adpcm.h"
 #include "sound/mixer.h"
+#include "tests/support/temp_folder.h"
 #include "tools/assets/sfx/adpcm_encoder.h"
 
 namespace bench {
@@ -117,19 +114,11 @@ double process_cpu_seconds() {
 // Sixteen voices of one looping sound at 22050 Hz, 16-bit, over the headless device: the
 // process's CPU time (both threads) per sample mixed.
 void mixer_voices(benchmark::State& state) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korv_bench_XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    {
-        std::ofstream out(pattern + "/voice.wav", std::ios::binary);
-        out.write(reinterpret_cast<const char*>(image().data()),
-                  static_cast<std::streamsize>(image().size()));
-    }
+    const testkit::TempFolder folder;
+    folder.write("voice.wav", image());
     plat::test::reset();
     plat::test::wave_out_reset_fake();
-    plat::test::set_module_path(u"\\game\\Korvanes", pattern.c_str());
+    plat::test::set_module_path(u"\\game\\Korvanes", folder.path().c_str());
     {
         sound::Mixer mixer;
         if (!mixer.open_output(1, 1, 0, 16)) {
@@ -158,7 +147,6 @@ void mixer_voices(benchmark::State& state) {
         mixer.close_output();
     }
     plat::test::set_module_path(nullptr, nullptr);
-    std::filesystem::remove_all(pattern);
 }
 
 }  // namespace

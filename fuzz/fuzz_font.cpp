@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const korv_fuzz::Bytes strip(data + 1, data + size);
     const korv_fuzz::Bytes archive =
-        korv_fuzz::small_archive({{"f.png", strip, (data[0] & 1) != 0}});
+        korv_fuzz::one_file_archive("f.png", strip, (data[0] & 1) != 0);
     korv_fuzz::write_program_file("gfx.dat", archive.data(), archive.size());
     kit::GraphicsCore core;
     images::ImageStore store(&core);

@@ -202,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t flags = data[0];
     const korv_fuzz::Bytes content(data + HEADER, data + size);
     const korv_fuzz::Bytes archive =
-        korv_fuzz::small_archive({{"i.png", content, (flags & 1) != 0}});
+        korv_fuzz::one_file_archive("i.png", content, (flags & 1) != 0);
     korv_fuzz::write_program_file("gfx.dat", archive.data(), archive.size());
 
     kit::DecodedImage image{};

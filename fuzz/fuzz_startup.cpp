@@ -28,11 +28,6 @@ void link_data_files() {
     (void)linked;
 }
 
-std::int32_t le32(const std::uint8_t* p) {
-    return static_cast<std::int32_t>(p[0] | p[1] << 8 | p[2] << 16 |
-                                     static_cast<std::uint32_t>(p[3]) << 24);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -47,10 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(after.size() == (whole ? size : shell::SETTINGS_FILE_SIZE),
           "the settings are written whole at exit and the bytes after them kept");
     // Nothing was played, so a whole file the menu starts from comes back unchanged.
-    const std::int32_t resume = whole ? le32(data + shell::RESUME_MODE_OFFSET) : 0;
+    const korv_fuzz::Bytes before(data, data + size);
+    const std::int32_t resume = whole ? testkit::le32(before, shell::RESUME_MODE_OFFSET) : 0;
     if (whole && (resume < 1 || resume > 4)) {
-        check(korv_fuzz::Bytes(data, data + size) == after,
-              "a game that only started writes the file back byte for byte");
+        check(before == after, "a game that only started writes the file back byte for byte");
     }
     return 0;
 }

@@ -8,16 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_support.h"
 #include "kit/archive.h"
 #include "kit/graphics.h"
+#include "tests/support/archive_builder.h"
 
 namespace {
 
-using korv_fuzz::Bytes;
-using korv_fuzz::put_le;
-using korv_fuzz::put_le_at;
-using korv_fuzz::put_name;
+using testkit::append_le;
+using testkit::build_archive;
+using testkit::Bytes;
+using testkit::file_node;
+using testkit::folder_node;
+using testkit::put32;
 namespace fs = std::filesystem;
 
 Bytes read_file(const fs::path& path) {
@@ -46,33 +48,11 @@ Bytes entry_of(kit::Archive* archive, const char* path) {
 
 // "/" holding a stored picture, the folder "Menu" with a second one and an empty folder.
 Bytes nested_archive(const Bytes& first, const Bytes& second) {
-    Bytes out = {'G', 'D', 'v', 'f'};
-    put_le(out, 1, 4);
-    put_le(out, 0, 4);
-    put_le(out, 3, 2);
-    put_name(out, "/");
-    put_le(out, 0xFFFF, 2);
-    put_name(out, "sp_alpha.png");
-    const std::size_t first_fields = out.size();
-    put_le(out, static_cast<std::uint32_t>(first.size()), 4);
-    put_le(out, 0, 4);
-    put_le(out, 0, 4);
-    put_le(out, 1, 2);
-    put_name(out, "Menu");
-    put_le(out, 0xFFFF, 2);
-    put_name(out, "options_blend.png");
-    const std::size_t second_fields = out.size();
-    put_le(out, static_cast<std::uint32_t>(second.size()), 4);
-    put_le(out, 0, 4);
-    put_le(out, 0, 4);
-    put_le(out, 0, 2);
-    put_name(out, "Empty");
-    put_le_at(out, 8, static_cast<std::uint32_t>(out.size()));
-    put_le_at(out, first_fields + 8, static_cast<std::uint32_t>(out.size()));
-    out.insert(out.end(), first.begin(), first.end());
-    put_le_at(out, second_fields + 8, static_cast<std::uint32_t>(out.size()));
-    out.insert(out.end(), second.begin(), second.end());
-    return out;
+    return build_archive(
+               folder_node("/", {file_node("sp_alpha.png", first),
+                                 folder_node("Menu", {file_node("options_blend.png", second)}),
+                                 folder_node("Empty", {})}))
+        .bytes;
 }
 
 Bytes image_seed(std::uint8_t flags, int frames, int frame_width, int frame_height,
@@ -86,14 +66,14 @@ Bytes image_seed(std::uint8_t flags, int frames, int frame_width, int frame_heig
 
 Bytes small_bmp() {
     Bytes bmp = {'B', 'M'};
-    put_le(bmp, 54 + 16 * 3, 4);
-    put_le(bmp, 0, 4);
-    put_le(bmp, 54, 4);
-    put_le(bmp, 40, 4);
-    put_le(bmp, 5, 4);
-    put_le(bmp, 3, 4);
-    put_le(bmp, 1, 2);
-    put_le(bmp, 24, 2);
+    append_le(bmp, 54 + 16 * 3, 4);
+    append_le(bmp, 0, 4);
+    append_le(bmp, 54, 4);
+    append_le(bmp, 40, 4);
+    append_le(bmp, 5, 4);
+    append_le(bmp, 3, 4);
+    append_le(bmp, 1, 2);
+    append_le(bmp, 24, 2);
     bmp.resize(54, 0);
     for (int i = 0; i < 16 * 3; ++i) {
         bmp.push_back(static_cast<std::uint8_t>(i * 37));
@@ -105,25 +85,25 @@ Bytes settings_file(std::uint32_t resume_mode, bool patterned) {
     Bytes image(2451, 0);
     const std::uint32_t options[4] = {3, 3, 2, 3};
     for (int k = 0; k < 4; ++k) {
-        put_le_at(image, 255 + 4 * k, options[k]);
+        put32(image, 255 + 4 * k, options[k]);
     }
     if (patterned) {
         for (std::size_t i = 0; i < 255; ++i) {
             image[i] = static_cast<std::uint8_t>(i * 7 + 1);
         }
-        put_le_at(image, 275, 9000);
+        put32(image, 275, 9000);
         const std::size_t game = 287 + 536;  // mode 2
         for (std::uint32_t cell = 0; cell < 64; ++cell) {
-            put_le_at(image, game + 8 * cell, (cell * 5 + cell / 8) % 7);
-            put_le_at(image, game + 8 * cell + 4, cell == 20 ? 1 : 0);
+            put32(image, game + 8 * cell, (cell * 5 + cell / 8) % 7);
+            put32(image, game + 8 * cell + 4, cell == 20 ? 1 : 0);
         }
         const std::uint32_t progress[6] = {2, 7000, 12000, 3000, 5000000, 2000000};
         for (int k = 0; k < 6; ++k) {
-            put_le_at(image, game + 512 + 4 * k, progress[k]);
+            put32(image, game + 512 + 4 * k, progress[k]);
         }
-        put_le_at(image, 2435, 1);
+        put32(image, 2435, 1);
     }
-    put_le_at(image, 2447, resume_mode);
+    put32(image, 2447, resume_mode);
     return image;
 }
 
@@ -155,9 +135,10 @@ int main(int argc, char** argv) {
     const Bytes selector = entry_of(&archive, "/selector.png");
 
     write_file(seeds / "archive" / "three_files",
-               korv_fuzz::small_archive({{"msg_box_roh.png", corner, false},
-                                         {"star_small.png", star, true},
-                                         {"msg_box_pixel.png", pixel, false}}));
+               build_archive(folder_node("/", {file_node("msg_box_roh.png", corner),
+                                               file_node("star_small.png", star, true),
+                                               file_node("msg_box_pixel.png", pixel)}))
+                   .bytes);
     write_file(seeds / "archive" / "folders", nested_archive(sparkle, blend));
 
     write_file(seeds / "image" / "star", image_seed(0, 0, 1, 1, star));

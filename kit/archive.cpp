@@ -7,7 +7,6 @@
 #include "platform/files.h"
 #include "platform/little_endian.h"
 #include "platform/types.h"
-#include "platform/wide_string.h"
 
 namespace kit {
 
@@ -136,23 +135,6 @@ Result check_header(const std::uint8_t* data, std::size_t size, std::uint32_t* d
         return ARCHIVE_BAD_DIRECTORY;
     }
     return S_OK;
-}
-
-bool is_absolute(const char16_t* name) {
-    if (name[0] == u'\\') {
-        return true;
-    }
-    const char16_t drive = name[0];
-    const bool letter = (drive >= u'A' && drive <= u'Z') || (drive >= u'a' && drive <= u'z');
-    return letter && name[1] == u':' && name[2] == u'\\';
-}
-
-// An absolute name as it is; any other in the program's folder.
-bool resolve_name(const char16_t* name, char16_t* out, std::size_t capacity) {
-    if (is_absolute(name)) {
-        return plat::wide_copy(out, capacity, name);
-    }
-    return plat::program_file_path(name, out, capacity) != 0;
 }
 
 Result read_result(plat::ReadWholeResult result) {
@@ -308,7 +290,7 @@ Result archive_open(Archive* archive, const char16_t* path) {
     if (full == nullptr) {
         return E_OUTOFMEMORY;
     }
-    if (!resolve_name(path, full, plat::MAX_PATH_CHARS)) {
+    if (plat::program_file_path(path, full, plat::MAX_PATH_CHARS) == 0) {
         delete[] full;
         return ARCHIVE_FILE_NOT_FOUND;
     }

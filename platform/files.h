@@ -12,9 +12,10 @@ namespace plat {
 // False when it does not fit in capacity characters (terminator included).
 bool module_file_name(char16_t* out, std::size_t capacity);
 
-// The program's folder (up to and including the last backslash of its path) followed by name,
-// into out. Returns the length of out, or 0 when there is no folder or the whole does not fit
-// in capacity characters (terminator included).
+// The full name of the file called name, into out: an absolute name (a backslash first, or a drive
+// letter, a colon and a backslash) as it is; any other after the program's folder (up to and
+// including the last backslash of its path). Returns the length of out, or 0 when there is no
+// folder or the whole does not fit in capacity characters (terminator included).
 std::size_t program_file_path(const char16_t* name, char16_t* out, std::size_t capacity);
 
 struct File;  // opaque

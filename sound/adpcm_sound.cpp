@@ -69,7 +69,9 @@ std::int32_t AdpcmSound::parse_adpcm_format(const std::uint8_t* fmt_body) {
 
 std::int32_t AdpcmSound::read_image(const char16_t* name, std::int32_t offset) {
     close_stream();
-    if (program_file_path(path, name) == 0) {
+    // The archive's rule for full names: a drive letter makes a name absolute here too, which
+    // changes nothing on the handheld, whose paths have no drives.
+    if (plat::program_file_path(name, path, SOUND_PATH_CHARS) == 0) {
         return SOUND_FAILED;
     }
     file = plat::file_open(path, plat::FileOpen::ReadExisting);

@@ -1,15 +1,18 @@
 // What the streamed and the in-memory sound share: the image's fmt chunk and its reading.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/files.h"
+#include "platform/types.h"
 #include "sound/adpcm.h"
-#include "sound/program_file_path.h"
 #include "sound/sound.h"
 
 namespace sound {
 
+// Capacity of a sound's full file name, terminator included.
+constexpr std::size_t SOUND_PATH_CHARS = plat::MAX_PATH_CHARS;
 constexpr std::uint32_t FMT_CHUNK_BYTES = 80;
 constexpr std::uint16_t WAVE_FORMAT_ADPCM = 2;
 

@@ -384,9 +384,7 @@ TEST(BmpDecode, DamagedOrUnsupportedFilesAreUndecodable) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Bytes file = good;
-        for (int i = 0; i < c.bytes; ++i) {
-            file[c.at + i] = static_cast<std::uint8_t>(c.value >> (8 * i));
-        }
+        testkit::put_le(file, c.at, c.value, c.bytes);
         kit::DecodedImage image{};
         EXPECT_EQ(kit::decode_image(file.data(), file.size(), &image), kit::IMAGE_UNDECODABLE);
         EXPECT_EQ(image.rgba, nullptr);

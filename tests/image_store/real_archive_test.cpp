@@ -2,13 +2,13 @@
 // there, decodes, and has the size its program's layout needs.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "images/image_store.h"
 #include "kit/archive.h"
+#include "tests/support/handheld_text.h"
 
 namespace {
 
@@ -100,18 +100,6 @@ void PrintTo(const Program& program, std::ostream* out) {
     *out << program.name;
 }
 
-std::u16string handheld_path(const std::string& linux_path) {
-    std::u16string out;
-    for (char c : linux_path) {
-        out.push_back(c == '/' ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c)));
-    }
-    return out;
-}
-
-std::u16string wide(const char* text) {
-    return std::u16string(text, text + std::strlen(text));
-}
-
 void collect_files(const kit::ArchiveNode& folder, const std::string& prefix,
                    std::vector<std::string>* out) {
     for (std::uint32_t i = 0; i < folder.child_count; ++i) {
@@ -170,7 +158,7 @@ class RealArchiveTest : public ::testing::TestWithParam<Program> {
   protected:
     void SetUp() override {
         const std::string file = std::string(GetParam().folder) + "/gfx.dat";
-        ASSERT_EQ(store_.open_archive(handheld_path(file).c_str()), kit::S_OK) << file;
+        ASSERT_EQ(store_.open_archive(testkit::handheld_path(file).c_str()), kit::S_OK) << file;
     }
 
     void check(const Entry& entry);
@@ -183,7 +171,7 @@ void RealArchiveTest::check(const Entry& entry) {
     const bool vga = GetParam().vga;
     const int width = vga ? entry.vga_width : entry.qvga_width;
     const int height = vga ? entry.vga_height : entry.qvga_height;
-    const std::u16string path = wide(entry.path);
+    const std::u16string path = testkit::wide(entry.path);
     kit::Surface* colour = nullptr;
     kit::Surface* alpha = nullptr;
     ASSERT_EQ(store_.load_image(path.c_str(), &colour, &alpha, images::LOAD_BOTH), kit::S_OK);

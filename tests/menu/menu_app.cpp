@@ -18,24 +18,6 @@ std::string data_folder() {
     return layout::game_layout().screen_width == 480 ? KORV_VGA_DATA_DIR : KORV_QVGA_DATA_DIR;
 }
 
-std::int32_t le32(const Bytes& bytes, std::size_t offset) {
-    if (offset + 4 > bytes.size()) {
-        ADD_FAILURE() << "no word at " << offset << " in " << bytes.size() << " bytes";
-        return 0;
-    }
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[offset]) |
-                                     static_cast<std::uint32_t>(bytes[offset + 1]) << 8 |
-                                     static_cast<std::uint32_t>(bytes[offset + 2]) << 16 |
-                                     static_cast<std::uint32_t>(bytes[offset + 3]) << 24);
-}
-
-void put_le32(Bytes* bytes, std::size_t offset, std::int32_t value) {
-    for (std::size_t k = 0; k < 4; ++k) {
-        (*bytes)[offset + k] =
-            static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> 8 * k);
-    }
-}
-
 kit::KeyList device_keys() {
     return {{plat::KEY_CODE_UP, plat::KEY_CODE_DOWN, plat::KEY_CODE_LEFT, plat::KEY_CODE_RIGHT,
              plat::KEY_CODE_START, plat::KEY_CODE_A, plat::KEY_CODE_B, plat::KEY_CODE_C}};

@@ -15,6 +15,7 @@
 #include "shell/game_app.h"
 #include "shell/menu_screen.h"
 #include "shell/settings_store.h"
+#include "tests/support/bytes.h"
 #include "tests/support/temp_folder.h"
 
 namespace menu_test {
@@ -28,8 +29,8 @@ constexpr std::size_t SETTINGS_SIZE = shell::SETTINGS_FILE_SIZE;
 
 // The build's data folder for the screen size this test program was linked with.
 std::string data_folder();
-std::int32_t le32(const Bytes& bytes, std::size_t offset);
-void put_le32(Bytes* bytes, std::size_t offset, std::int32_t value);
+using testkit::le32;
+using testkit::put_le32;
 
 // The keys as the key input lists them.
 kit::KeyList device_keys();

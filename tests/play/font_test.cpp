@@ -2,7 +2,6 @@
 // and drawn, and damaged or missing strips leave fonts that draw nothing.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +12,7 @@
 #include "platform/test/test_files.h"
 #include "play/bitmap_font.h"
 #include "tests/support/archive_builder.h"
+#include "tests/support/handheld_text.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_images.h"
 
@@ -515,18 +515,11 @@ TEST_F(FontTest, DamagedStripsLoadAndDrawWithoutHarm) {
     }
 }
 
-std::u16string handheld(const std::string& linux_path) {
-    std::u16string out;
-    for (char c : linux_path) {
-        out.push_back(c == '/' ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c)));
-    }
-    return out;
-}
-
 // The strips the build makes: every mapped character has a glyph with an advance, both bands
 // of font_a measure alike, and the score font carries the digits.
 TEST_F(FontTest, TheBuiltStripsHoldEveryMappedCharacter) {
-    ASSERT_EQ(store_.open_archive(handheld(std::string(KORV_VGA_DATA_DIR) + "/gfx.dat").c_str()),
+    ASSERT_EQ(store_.open_archive(
+                  testkit::handheld_path(std::string(KORV_VGA_DATA_DIR) + "/gfx.dat").c_str()),
               kit::S_OK);
     BitmapFont score{};
     play::load_font(&store_, &first_, &second_, u"/font_a.png");

@@ -4,17 +4,10 @@
 #include "layout/screen_layout.h"
 #include "platform/clock.h"
 #include "platform/test/test_backend.h"
+#include "tests/support/handheld_text.h"
 
 namespace play_test {
 namespace {
-
-std::u16string handheld_path(const std::string& linux_path) {
-    std::u16string out;
-    for (char c : linux_path) {
-        out.push_back(c == '/' ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c)));
-    }
-    return out;
-}
 
 bool small_screen() {
     return layout::game_layout().screen_width != 480;
@@ -45,7 +38,8 @@ void FrameTest::start_sequence(play::SequenceKind kind) {
 
 PictureTest::PictureTest() {
     const std::string folder = small_screen() ? KORV_QVGA_DATA_DIR : KORV_VGA_DATA_DIR;
-    const kit::Result opened = store.open_archive(handheld_path(folder + "/gfx.dat").c_str());
+    const kit::Result opened =
+        store.open_archive(testkit::handheld_path(folder + "/gfx.dat").c_str());
     EXPECT_EQ(opened, kit::S_OK) << folder << "/gfx.dat";
     images::create_dodge_table();
     screen->image_store = &store;

@@ -6,6 +6,7 @@
 #include "images/image_store.h"
 #include "platform/test/test_backend.h"
 #include "play_fixture.h"
+#include "tests/support/handheld_text.h"
 
 namespace play_test {
 namespace {
@@ -53,19 +54,11 @@ class HudTest : public PlayTest {
 // --- The texts, drawn with the fonts of the game's own gfx.dat and compared with the text
 // they should read.
 
-std::u16string handheld_path(const std::string& linux_path) {
-    std::u16string out;
-    for (char c : linux_path) {
-        out.push_back(c == '/' ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c)));
-    }
-    return out;
-}
-
 class HudTextTest : public HudTest {
   protected:
     void SetUp() override {
         const std::string file = std::string(KORV_VGA_DATA_DIR) + "/gfx.dat";
-        ASSERT_EQ(store.open_archive(handheld_path(file).c_str()), kit::S_OK) << file;
+        ASSERT_EQ(store.open_archive(testkit::handheld_path(file).c_str()), kit::S_OK) << file;
         load_font(&store, &text_font, &highlight_font, u"/font_a.png");
         screen->image_store = &store;
         screen->text_font = &text_font;

@@ -97,6 +97,42 @@ TEST_F(Files, ChosenModulePathOpensInsideTheRealFolder) {
     delete[] data;
 }
 
+TEST_F(Files, FullNamesAreAbsoluteOrBesideTheProgram) {
+    const std::u16string folder = u"\\Program Files\\Korvanes\\";
+    // The longest names that fit with their terminator, and one more character.
+    const std::u16string fits(plat::MAX_PATH_CHARS - 1 - folder.size(), u'x');
+    const std::u16string absolute = u"\\" + std::u16string(plat::MAX_PATH_CHARS - 2, u'x');
+    const struct {
+        std::u16string name;
+        std::u16string full;  // empty: no full name
+    } cases[] = {
+        {u"korvanes.cfg", u"\\Program Files\\Korvanes\\korvanes.cfg"},
+        {u"\\elsewhere\\music.dat", u"\\elsewhere\\music.dat"},
+        {u"C:\\data\\gfx.dat", u"C:\\data\\gfx.dat"},
+        {u"z:\\gfx.dat", u"z:\\gfx.dat"},
+        {u"C:gfx.dat", u"\\Program Files\\Korvanes\\C:gfx.dat"},  // a drive needs its backslash
+        {u"1:\\gfx.dat", u"\\Program Files\\Korvanes\\1:\\gfx.dat"},
+        {fits, folder + fits},
+        {fits + u'x', u""},
+        {absolute, absolute},
+        {absolute + u'x', u""},
+    };
+    for (const auto& c : cases) {
+        char16_t out[plat::MAX_PATH_CHARS];
+        const std::size_t length =
+            plat::program_file_path(c.name.c_str(), out, plat::MAX_PATH_CHARS);
+        EXPECT_EQ(length, c.full.size());
+        if (!c.full.empty()) {
+            EXPECT_EQ(std::u16string(out), c.full);
+        }
+    }
+    // A program path with no folder leaves only absolute names.
+    plat::test::set_module_path(u"Korvanes", nullptr);
+    char16_t out[plat::MAX_PATH_CHARS];
+    EXPECT_EQ(plat::program_file_path(u"korvanes.cfg", out, plat::MAX_PATH_CHARS), 0u);
+    EXPECT_EQ(plat::program_file_path(u"\\korvanes.cfg", out, plat::MAX_PATH_CHARS), 13u);
+}
+
 TEST_F(Files, ReadWholeTellsMissingAndEmptyFiles) {
     std::uint8_t* data = nullptr;
     std::size_t size = 0;

@@ -10,21 +10,6 @@ namespace korv_test {
 
 using shell::SettingsStore;
 
-void put_le32(Bytes* bytes, std::size_t offset, std::int32_t value) {
-    const auto bits = static_cast<std::uint32_t>(value);
-    for (std::size_t i = 0; i < 4; ++i) {
-        (*bytes)[offset + i] = static_cast<std::uint8_t>(bits >> (8 * i));
-    }
-}
-
-std::int32_t le32(const Bytes& bytes, std::size_t offset) {
-    std::uint32_t bits = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-        bits |= static_cast<std::uint32_t>(bytes[offset + i]) << (8 * i);
-    }
-    return static_cast<std::int32_t>(bits);
-}
-
 namespace {
 
 std::vector<Field> option_fields() {

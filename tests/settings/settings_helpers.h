@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shell/settings_store.h"
+#include "tests/support/bytes.h"
 #include "tests/support/temp_folder.h"
 
 namespace korv_test {
@@ -18,8 +19,8 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr char16_t SETTINGS_NAME[] = u"korvanes.cfg";
 
 // Little-endian words written and read by the test itself, never by the store.
-void put_le32(Bytes* bytes, std::size_t offset, std::int32_t value);
-std::int32_t le32(const Bytes& bytes, std::size_t offset);
+using testkit::le32;
+using testkit::put_le32;
 
 // One 32-bit field of the file: where it lies and how the store reaches it.
 struct Field {

@@ -39,11 +39,6 @@ Bytes shipped(const std::string& name) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::uint32_t le32(const Bytes& bytes, std::size_t at) {
-    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
-           static_cast<std::uint32_t>(bytes[at + 3]) << 24;
-}
-
 // The game's sound engine alone, opened and closed as the game does.
 class SoundApp : public shell::GameApp {
   public:
@@ -89,7 +84,7 @@ class DamagedSoundFiles : public ::testing::Test {
             sound::MemorySound whole;
             ASSERT_EQ(whole.load_riff(u"sfx.dat", static_cast<std::int32_t>(effect.offset)), 0);
             effect_samples_.emplace_back(whole.samples, whole.samples + whole.sample_count);
-            effect_ends_.push_back(effect.offset + 8 + le32(sfx_, effect.offset + 4));
+            effect_ends_.push_back(effect.offset + 8 + testkit::get32(sfx_, effect.offset + 4));
         }
         sound::MemorySound whole;
         ASSERT_EQ(whole.load_riff(u"music.dat", 0), 0);
@@ -97,7 +92,8 @@ class DamagedSoundFiles : public ::testing::Test {
         block_align_ = whole.wave_format.block_align;
         samples_per_block_ = whole.samples_per_block;
         // The music's data chunk: the chunks after the RIFF header, end to end.
-        for (std::size_t at = 12; at + 8 <= music_.size(); at += 8 + le32(music_, at + 4)) {
+        for (std::size_t at = 12; at + 8 <= music_.size();
+             at += 8 + testkit::get32(music_, at + 4)) {
             if (std::equal(music_.begin() + at, music_.begin() + at + 4, "data")) {
                 music_data_ = at + 8;
                 break;

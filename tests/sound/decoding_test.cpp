@@ -8,9 +8,9 @@
 #include "platform/test/test_backend.h"
 #include "sound/adpcm.h"
 #include "sound/memory_sound.h"
-#include "sound/program_file_path.h"
 #include "sound/streamed_sound.h"
 #include "tests/sound/sound_files.h"
+#include "tests/support/handheld_text.h"
 #include "tools/assets/sfx/adpcm_encoder.h"
 
 namespace {
@@ -245,11 +245,15 @@ TEST_F(SoundFileTest, NamesThatCannotBeOpenedFail) {
 }
 
 TEST_F(SoundFileTest, FullNamesAreMadeInTheProgramFolder) {
-    char16_t path[sound::SOUND_PATH_CHARS];
-    ASSERT_EQ(sound::program_file_path(path, u"sfx.dat"), 13u);
-    EXPECT_EQ(std::u16string(path), u"\\game\\sfx.dat");
-    ASSERT_EQ(sound::program_file_path(path, u"\\elsewhere\\music.dat"), 20u);
-    EXPECT_EQ(std::u16string(path), u"\\elsewhere\\music.dat");
+    ImageRecipe recipe;
+    recipe.data = two_blocks();
+    folder_.write("sfx.dat", build_image(recipe));
+    StreamedSound sound;
+    ASSERT_EQ(sound.open_riff(u"sfx.dat", 0), 0);
+    EXPECT_EQ(std::u16string(sound.path), u"\\game\\sfx.dat");
+    const std::u16string absolute = testkit::handheld_path(folder_.real_path("sfx.dat"));
+    ASSERT_EQ(sound.open_riff(absolute.c_str(), 0), 0);
+    EXPECT_EQ(std::u16string(sound.path), absolute);
 }
 
 TEST_F(SoundFileTest, ABlockNamingAnUnknownPredictorIsSilent) {
@@ -298,9 +302,7 @@ class StreamedVoiceTest : public SoundFileTest {
         std::uint32_t data_size = 3 * 256 + static_cast<std::uint32_t>(tail_bytes);
         folder_.write("whole.dat", image);
         data_size += claimed_extra;
-        for (int i = 0; i < 4; ++i) {
-            image[86 + i] = static_cast<std::uint8_t>(data_size >> (8 * i));
-        }
+        testkit::put32(image, 86, data_size);
         folder_.write("music.dat", image);
         MemorySound whole;
         ASSERT_EQ(whole.load_riff(u"whole.dat", 0), 0);

@@ -3,6 +3,7 @@
 #include "platform/test/test_backend.h"
 #include "platform/test/test_wave_out.h"
 #include "sound/memory_sound.h"
+#include "tests/support/handheld_text.h"
 #include "tools/assets/sfx/adpcm_encoder.h"
 
 namespace sound_test {
@@ -28,8 +29,8 @@ void MixerFixture::write_sound(const std::string& name, const Samples& samples) 
 
 std::int32_t MixerFixture::load_memory(const std::string& name, const Samples& samples) {
     write_sound(name, samples);
-    std::u16string wide(name.begin(), name.end());
-    std::int32_t slot = mixer_.load_memory_slot(wide.c_str(), 0);
+    const std::u16string wide_name = testkit::wide(name);
+    std::int32_t slot = mixer_.load_memory_slot(wide_name.c_str(), 0);
     if (slot >= 0) {
         const sound::Sound& loaded = *mixer_.slot(slot);
         decoded_[slot].assign(loaded.samples, loaded.samples + loaded.sample_count);
@@ -39,10 +40,10 @@ std::int32_t MixerFixture::load_memory(const std::string& name, const Samples& s
 
 std::int32_t MixerFixture::load_streamed(const std::string& name, const Samples& samples) {
     write_sound(name, samples);
-    std::u16string wide(name.begin(), name.end());
+    const std::u16string wide_name = testkit::wide(name);
     sound::MemorySound whole;
-    EXPECT_EQ(whole.load_riff(wide.c_str(), 0), 0);
-    std::int32_t slot = mixer_.load_streamed_slot(wide.c_str(), 0);
+    EXPECT_EQ(whole.load_riff(wide_name.c_str(), 0), 0);
+    std::int32_t slot = mixer_.load_streamed_slot(wide_name.c_str(), 0);
     if (slot >= 0) {
         decoded_[slot].assign(whole.samples, whole.samples + whole.sample_count);
     }

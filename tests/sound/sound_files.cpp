@@ -9,6 +9,8 @@
 
 namespace sound_test {
 
+using testkit::append_le;
+
 const std::int16_t STANDARD_COEFFICIENTS[7][2] = {{256, 0}, {512, -256}, {0, 0},     {192, 64},
                                                   {240, 0}, {460, -208}, {392, -232}};
 
@@ -23,19 +25,9 @@ void play_buffers(std::size_t count) {
     }
 }
 
-void put16(Bytes& out, std::uint32_t value) {
-    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-    out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
-}
-
-void put32(Bytes& out, std::uint32_t value) {
-    put16(out, value & 0xFFFF);
-    put16(out, value >> 16);
-}
-
 void put_chunk(Bytes& out, const std::string& id, std::uint32_t size, const Bytes& body) {
     out.insert(out.end(), id.begin(), id.end());
-    put32(out, size);
+    append_le(out, size, 4);
     out.insert(out.end(), body.begin(), body.end());
 }
 
@@ -47,18 +39,18 @@ void put_chunk(Bytes& out, const Chunk& chunk) {
 
 Bytes fmt_body(const ImageRecipe& recipe) {
     Bytes body;
-    put16(body, recipe.format_tag);
-    put16(body, recipe.channels);
-    put32(body, 22050);
-    put32(body, 11025);
-    put16(body, recipe.block_align);
-    put16(body, recipe.bits_per_sample);
-    put16(body, 32);
-    put16(body, recipe.samples_per_block);
-    put16(body, recipe.coefficient_count);
+    append_le(body, recipe.format_tag, 2);
+    append_le(body, recipe.channels, 2);
+    append_le(body, 22050, 4);
+    append_le(body, 11025, 4);
+    append_le(body, recipe.block_align, 2);
+    append_le(body, recipe.bits_per_sample, 2);
+    append_le(body, 32, 2);
+    append_le(body, recipe.samples_per_block, 2);
+    append_le(body, recipe.coefficient_count, 2);
     for (const auto& pair : STANDARD_COEFFICIENTS) {
-        put16(body, static_cast<std::uint16_t>(pair[0]));
-        put16(body, static_cast<std::uint16_t>(pair[1]));
+        append_le(body, static_cast<std::uint16_t>(pair[0]), 2);
+        append_le(body, static_cast<std::uint16_t>(pair[1]), 2);
     }
     body.resize(recipe.fmt_body_bytes, 0);
     return body;
@@ -85,9 +77,9 @@ std::string ProgramFolder::real_path(const std::string& name) const {
 Bytes adpcm_block(std::uint8_t predictor, std::uint16_t delta, std::int16_t sample1,
                   std::int16_t sample2, const Bytes& codes) {
     Bytes block{predictor};
-    put16(block, delta);
-    put16(block, static_cast<std::uint16_t>(sample1));
-    put16(block, static_cast<std::uint16_t>(sample2));
+    append_le(block, delta, 2);
+    append_le(block, static_cast<std::uint16_t>(sample1), 2);
+    append_le(block, static_cast<std::uint16_t>(sample2), 2);
     block.insert(block.end(), codes.begin(), codes.end());
     return block;
 }
@@ -106,7 +98,7 @@ Bytes build_image(const ImageRecipe& recipe) {
         recipe.data_size_given ? recipe.data_size : static_cast<std::uint32_t>(recipe.data.size());
     put_chunk(chunks, "data", data_size, recipe.data);
     Bytes image{'R', 'I', 'F', 'F'};
-    put32(image, static_cast<std::uint32_t>(chunks.size() + 4));
+    append_le(image, static_cast<std::uint32_t>(chunks.size() + 4), 4);
     image.insert(image.end(), {'W', 'A', 'V', 'E'});
     image.insert(image.end(), chunks.begin(), chunks.end());
     return image;

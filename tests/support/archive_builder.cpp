@@ -8,16 +8,6 @@ namespace testkit {
 
 namespace {
 
-void append16(Bytes& bytes, std::uint32_t value) {
-    bytes.push_back(static_cast<std::uint8_t>(value));
-    bytes.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void append32(Bytes& bytes, std::uint32_t value) {
-    append16(bytes, value & 0xFFFF);
-    append16(bytes, value >> 16);
-}
-
 struct PendingContent {
     std::size_t fields_at;
     Bytes stored;  // the bytes that go into the file: raw or the zlib stream
@@ -29,7 +19,7 @@ class Writer {
         const int copy = ++seen_[path];
         const std::string key = copy == 1 ? path : path + "#" + std::to_string(copy);
         built_.node_at[key] = built_.bytes.size();
-        append16(built_.bytes, node.is_file ? 0xFFFF : node.children.size());
+        append_le(built_.bytes, node.is_file ? 0xFFFF : node.children.size(), 2);
         built_.bytes.push_back(static_cast<std::uint8_t>(node.name.size()));
         built_.bytes.insert(built_.bytes.end(), node.name.begin(), node.name.end());
         if ((node.name.size() + 1) % 2 != 0) {
@@ -39,9 +29,9 @@ class Writer {
             built_.fields_at[key] = built_.bytes.size();
             pending_.push_back(
                 {built_.bytes.size(), node.packed ? zlib_stream(node.content) : node.content});
-            append32(built_.bytes, static_cast<std::uint32_t>(node.content.size()));
-            append32(built_.bytes, 0);
-            append32(built_.bytes, 0);
+            append_le(built_.bytes, static_cast<std::uint32_t>(node.content.size()), 4);
+            append_le(built_.bytes, 0, 4);
+            append_le(built_.bytes, 0, 4);
             return;
         }
         const std::string prefix = path == "/" ? "/" : path + "/";
@@ -118,17 +108,6 @@ Bytes zlib_stream(const Bytes& content) {
 
 Bytes text_bytes(const std::string& text) {
     return Bytes(text.begin(), text.end());
-}
-
-void put32(Bytes& bytes, std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
-}
-
-std::uint32_t get32(const Bytes& bytes, std::size_t at) {
-    return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) |
-           (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
 }
 
 }  // namespace testkit

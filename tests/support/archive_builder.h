@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace testkit {
+#include "tests/support/bytes.h"
 
-using Bytes = std::vector<std::uint8_t>;
+namespace testkit {
 
 struct TreeNode {
     std::string name;
@@ -38,7 +38,5 @@ BuiltArchive build_archive(const TreeNode& root);
 
 Bytes zlib_stream(const Bytes& content);
 Bytes text_bytes(const std::string& text);
-void put32(Bytes& bytes, std::size_t at, std::uint32_t value);
-std::uint32_t get32(const Bytes& bytes, std::size_t at);
 
 }  // namespace testkit

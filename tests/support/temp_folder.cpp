@@ -1,14 +1,15 @@
 #include "tests/support/temp_folder.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <random>
 
+#include "tests/support/handheld_text.h"
+
 namespace testkit {
 
-TempFolder::TempFolder() {
-    const std::filesystem::path base = std::filesystem::temp_directory_path();
+TempFolder::TempFolder() : TempFolder(std::filesystem::temp_directory_path()) {}
+
+TempFolder::TempFolder(const std::filesystem::path& base) {
     std::random_device seed;
     std::mt19937_64 draw(seed());
     for (;;) {
@@ -26,11 +27,7 @@ TempFolder::~TempFolder() {
 }
 
 std::u16string TempFolder::handheld_path(const std::string& name) const {
-    std::u16string out;
-    for (char c : path_ + "/" + name) {
-        out.push_back(c == '/' ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c)));
-    }
-    return out;
+    return testkit::handheld_path(path_ + "/" + name);
 }
 
 void TempFolder::write(const std::string& name, const Bytes& bytes) const {

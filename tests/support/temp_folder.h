@@ -1,15 +1,18 @@
-// A fresh folder on disk for one test, named in the handheld's path form too.
+// A fresh folder on disk, removed with the object, named in the handheld's path form too.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
-#include "tests/support/archive_builder.h"
+#include "tests/support/bytes.h"
 
 namespace testkit {
 
 class TempFolder {
   public:
+    // Below the system's temporary folder, or below base.
     TempFolder();
+    explicit TempFolder(const std::filesystem::path& base);
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
