@@ -146,6 +146,70 @@ TEST_P(Pictures, FontStripGlyphsHaveColourAndAlphaInTheirBands) {
     }
 }
 
+// Whatever the colon is drawn over, it shows two dots one above the other: where its mask lets
+// its colour through, two solid blocks of bright pixels with dark rows between them.
+TEST_P(Pictures, FontColonsShowTwoDots) {
+    constexpr int COLON = 45;
+    for (const StripCase& c : STRIPS) {
+        SCOPED_TRACE(c.path);
+        const Picture& p = picture(c.path);
+        const Strip strip = read_strip(p);
+        ASSERT_EQ(strip.glyphs.size(), 62u);
+        const Glyph& g = strip.glyphs[COLON];
+        const int n = strip.n, m = strip.m;
+        struct Band {
+            int colour_top, alpha_top, height;
+        };
+        std::vector<Band> bands = {{3, c.two_bands ? n + m + 8 : n + 6, n}};
+        if (c.two_bands) {
+            bands.push_back({n + 4, 2 * n + m + 9, m});
+        }
+        for (const Band& b : bands) {
+            SCOPED_TRACE(b.colour_top);
+            const int w = g.e - g.s;
+            std::vector<double> light(static_cast<std::size_t>(w) * b.height);
+            for (int y = 0; y < b.height; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    const std::uint8_t* q = p.at(g.s + x, b.colour_top + y);
+                    const double alpha = p.at(g.s + x, b.alpha_top + y)[1] / 255.0;
+                    light[y * w + x] = (0.299 * q[0] + 0.587 * q[1] + 0.114 * q[2]) * alpha;
+                }
+            }
+            const double brightest = *std::max_element(light.begin(), light.end());
+            const auto lit = [&](int x, int y) { return light[y * w + x] >= brightest / 2; };
+            // The runs of rows that hold lit pixels, each with a two by two block in it.
+            int dots = 0;
+            for (int y = 0; y < b.height;) {
+                const auto row_lit = [&](int r) {
+                    for (int x = 0; x < w; ++x) {
+                        if (lit(x, r)) {
+                            return true;
+                        }
+                    }
+                    return false;
+                };
+                if (!row_lit(y)) {
+                    ++y;
+                    continue;
+                }
+                const int top = y;
+                while (y < b.height && row_lit(y)) {
+                    ++y;
+                }
+                ++dots;
+                bool solid = false;
+                for (int r = top; r + 1 < y; ++r) {
+                    for (int x = 0; x + 1 < w; ++x) {
+                        solid |= lit(x, r) && lit(x + 1, r) && lit(x, r + 1) && lit(x + 1, r + 1);
+                    }
+                }
+                EXPECT_TRUE(solid) << "the dot in rows " << top << " to " << y - 1 << " is a smear";
+            }
+            EXPECT_EQ(dots, 2);
+        }
+    }
+}
+
 TEST_P(Pictures, FontTextsFitWhereTheGameDrawsThem) {
     const Strip text = read_strip(picture("/font_a.png"));
     const Strip score = read_strip(picture("/font_score.png"));
@@ -304,26 +368,21 @@ TEST_P(Pictures, GlowQuartersAreBlackWhereNothingChanges) {
     }
 }
 
-TEST_P(Pictures, IndicatorSquaresAreNeverBlack) {
+// The dodge cannot brighten black: wherever a glow lights, the page under it is not black.
+TEST_P(Pictures, IndicatorGlowsNeverFallOnBlack) {
     const Picture& page = picture("/Menu/options.png");
-    const int square = picture("/Menu/options_blend.png").width;
-    const layout::ScreenLayout& l = layout();
-    std::vector<std::pair<int, int>> points;
-    for (int i = 0; i < 5; ++i) {
-        points.emplace_back(l.music_indicator_x[i], l.music_indicator_y);
-        points.emplace_back(l.sound_indicator_x[i], l.sound_indicator_y);
-    }
-    for (int i = 0; i < 9; ++i) {
-        points.emplace_back(l.tap_indicator_x[i], l.tap_indicator_y);
-    }
-    for (int i = 0; i < 3; ++i) {
-        points.emplace_back(l.detail_indicator_x[i], l.detail_indicator_y);
-    }
-    for (const auto& [px, py] : points) {
-        for (int y = 0; y < square; ++y) {
-            for (int x = 0; x < square; ++x) {
-                const std::uint8_t* q = page.at(px + x, py + y);
-                ASSERT_TRUE(q[0] >= 8 && q[1] >= 8 && q[2] >= 8) << px + x << "," << py + y;
+    const Picture& glow = picture("/Menu/options_blend.png");
+    const int w = glow.width, h = glow.height;
+    for (const layout::LayoutPoint& point : indicator_points(layout())) {
+        // The glow covers 2w x 2h round its centre, its quarter mirrored into the other three.
+        const int left = point.x + w / 2 - w, top = point.y + h / 2 - h;
+        for (int j = 0; j < 2 * h; ++j) {
+            for (int i = 0; i < 2 * w; ++i) {
+                if (rgb565(glow.at(i < w ? i : 2 * w - 1 - i, j < h ? j : 2 * h - 1 - j)) == 0) {
+                    continue;
+                }
+                const std::uint8_t* q = page.at(left + i, top + j);
+                ASSERT_TRUE(q[0] >= 8 && q[1] >= 8 && q[2] >= 8) << left + i << "," << top + j;
             }
         }
     }

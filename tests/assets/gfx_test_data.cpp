@@ -63,4 +63,21 @@ const Picture& program_picture(const Program& program, const std::string& path) 
     return picture;
 }
 
+std::vector<layout::LayoutPoint> indicator_points(const layout::ScreenLayout& l) {
+    std::vector<layout::LayoutPoint> points;
+    for (const std::int32_t x : l.music_indicator_x) {
+        points.push_back({x, l.music_indicator_y});
+    }
+    for (const std::int32_t x : l.sound_indicator_x) {
+        points.push_back({x, l.sound_indicator_y});
+    }
+    for (const std::int32_t x : l.tap_indicator_x) {
+        points.push_back({x, l.tap_indicator_y});
+    }
+    for (const std::int32_t x : l.detail_indicator_x) {
+        points.push_back({x, l.detail_indicator_y});
+    }
+    return points;
+}
+
 }  // namespace assets_test

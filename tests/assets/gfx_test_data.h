@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "layout/screen_layout.h"
 #include "tests/assets/gfx_reader.h"
@@ -25,5 +26,8 @@ std::string program_label(const ::testing::TestParamInfo<const Program*>& info);
 const GfxReader* program_archive(const Program& program);
 // Entry path of the program's archive, decoded; an empty picture when it is missing.
 const Picture& program_picture(const Program& program, const std::string& path);
+
+// The options page's indicator points: music, sound, tap, then detail.
+std::vector<layout::LayoutPoint> indicator_points(const layout::ScreenLayout& l);
 
 }  // namespace assets_test

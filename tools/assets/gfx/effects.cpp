@@ -174,13 +174,20 @@ Image removal_glow(const Art& art) {
     });
 }
 
+IndicatorLook indicator_look(const Art& art) {
+    // On the small screen the tap buttons lie just above their squares and the detail names just
+    // below theirs: the square is smaller than its glow's quarter and the glow hardly spills.
+    return art.small() ? IndicatorLook{12, 8, 2.0} : IndicatorLook{24, 24, 12.0};
+}
+
 Image indicator_glow(const Art& art) {
-    const int size = static_cast<int>(std::lround(art.px(24)));
-    const double half = size / 2.0;
-    return quarter_glow(size, [size, half](double dx, double dy) {
+    const IndicatorLook look = indicator_look(art);
+    const double half = look.square / 2.0;
+    const double halo = look.halo;
+    return quarter_glow(look.quarter, [half, halo](double dx, double dy) {
         const double ex = std::max(0.0, dx - half);
         const double ey = std::max(0.0, dy - half);
-        const double out = std::sqrt(ex * ex + ey * ey) / (size - half);
+        const double out = std::sqrt(ex * ex + ey * ey) / halo;
         if (out <= 0.0) {
             // Inside the square: brightest toward its middle.
             const double in = std::max(dx, dy) / half;

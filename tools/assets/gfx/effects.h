@@ -21,6 +21,14 @@ Image sparkle_colour(const Art& art);
 Image sparkle_shape(const Art& art);
 // Top-left quarter of the flash over a removed gem; black where nothing changes.
 Image removal_glow(const Art& art);
+// The options page's indicator squares and the glow that lights them. The game centres the glow
+// half a quarter right of and below an indicator point; the square sits on that centre.
+struct IndicatorLook {
+    int quarter;  // side of the glow's stored quarter
+    int square;   // side of the square
+    double halo;  // how far the glow reaches beyond the square
+};
+IndicatorLook indicator_look(const Art& art);
 // Top-left quarter of the glow over a lit indicator square of the options page.
 Image indicator_glow(const Art& art);
 // The marker drawn under a picked gem.

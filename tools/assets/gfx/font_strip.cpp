@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace gfx {
@@ -63,14 +64,34 @@ GlyphBox measure(const Art& art, const FontStyle& style, const char* text) {
     return GlyphBox{width, lead, lead + advance};
 }
 
+// The colon as two square dots on whole pixels, where the font's own outline puts them. At the
+// small sizes the font's dots fall between pixels and their dark rims close the gap between them.
+void pixel_colon_path(cairo_t* cr, const Art& art, const FontStyle& style, const GlyphBox& box,
+                      int baseline) {
+    art.fonts.select(cr, style.face, style.pixels, Hinting::None);
+    cairo_text_extents_t te;
+    cairo_text_extents(cr, ":", &te);
+    const int dot = std::max(2, static_cast<int>(std::lround(te.width)));
+    const int left = box.left + static_cast<int>(std::lround(te.x_bearing + (te.width - dot) / 2));
+    const int lower = baseline - dot;
+    const int upper =
+        std::min(static_cast<int>(std::lround(baseline + te.y_bearing)), lower - dot - 1);
+    cairo_rectangle(cr, left, upper, dot, dot);
+    cairo_rectangle(cr, left, lower, dot, dot);
+}
+
 // One glyph of one band, the pen at the box's left advance edge.
 Image glyph_image(const Art& art, const FontStyle& style, const BandStyle& band,
                   const GlyphBox& box, const char* text, int baseline) {
     Canvas canvas(box.width, style.band);
     cairo_t* cr = canvas.cr();
-    art.fonts.select(cr, style.face, style.pixels, Hinting::Full);
-    cairo_move_to(cr, box.left, baseline);
-    cairo_text_path(cr, text);
+    if (art.small() && std::string(text) == ":") {
+        pixel_colon_path(cr, art, style, box, baseline);
+    } else {
+        art.fonts.select(cr, style.face, style.pixels, Hinting::Full);
+        cairo_move_to(cr, box.left, baseline);
+        cairo_text_path(cr, text);
+    }
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     set_colour(cr, band.outline);
     cairo_set_line_width(cr, 2 * style.outline);

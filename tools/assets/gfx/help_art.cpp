@@ -98,7 +98,9 @@ void result_picture(Canvas& canvas, const Art& art, const Box& b, const char* co
         draw_crystal(canvas, GemPose{cx, cy, r * 1.15, 0.0, 0.0}, art.s * 0.8);
     } else {
         gem_at(canvas, art, 2, cx, cy, r);
-        bomb_ring(canvas, art, cx, cy, r * 1.2);
+        // The ring's glow blurs no less than a pixel, so on the small page the ring is drawn
+        // tighter to keep clear of the text beside it.
+        bomb_ring(canvas, art, cx, cy, r * (art.small() ? 1.05 : 1.2));
     }
 }
 
@@ -284,27 +286,38 @@ const Row SHAPES_ROWS[] = {
 
 }  // namespace
 
-Image help_page(const Art& art, HelpTopic topic) {
+Image help_page(const Art& art, HelpTopic topic, std::vector<PicturePart>* parts) {
     const int w = static_cast<int>(std::lround(art.px(440)));
     const int h = static_cast<int>(std::lround(art.px(480)));
     Canvas canvas(w, h);
+    PartPainter painter(canvas, parts);
     cairo_t* cr = canvas.cr();
-    const double r = art.px(18);
-    rounded_rect(cr, art.px(1), art.px(1), w - art.px(2), h - art.px(2), r);
-    cairo_pattern_t* fill = cairo_pattern_create_linear(0, 0, 0, h);
-    add_stop(fill, 0.0, rgb8(26, 34, 86), 0.96);
-    add_stop(fill, 1.0, rgb8(10, 12, 40), 0.96);
-    cairo_set_source(cr, fill);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(fill);
-    set_colour(cr, palette::GOLD);
-    cairo_set_line_width(cr, std::max(1.0, art.px(2.5)));
-    cairo_stroke(cr);
+    painter.container("frame", 0, [&] {
+        const double edge = art.px(1);
+        const double line = std::max(1.0, art.px(2.5));
+        rounded_rect(cr, edge, edge, w - 2 * edge, h - 2 * edge, art.px(18));
+        cairo_pattern_t* fill = cairo_pattern_create_linear(0, 0, 0, h);
+        add_stop(fill, 0.0, rgb8(26, 34, 86), 0.96);
+        add_stop(fill, 1.0, rgb8(10, 12, 40), 0.96);
+        cairo_set_source(cr, fill);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(fill);
+        set_colour(cr, palette::GOLD);
+        cairo_set_line_width(cr, line);
+        cairo_stroke(cr);
+        return inside_outline(edge, edge, w - 2 * edge, h - 2 * edge, line);
+    });
 
     const bool lines = topic == HelpTopic::Lines;
-    gold_title(canvas, art, "HOW TO PLAY", Face::SerifBold, art.px(30), w / 2.0, art.px(40));
-    shadowed_text(canvas, art, lines ? "LINES: ENDLESS AND ACTION" : "SHAPES: ENDLESS AND ACTION",
-                  Face::SansBold, art.text_px(14), w / 2.0, art.px(62), palette::TEXT_COOL);
+    painter.paint("title", 0, [&] {
+        gold_title(canvas, art, "HOW TO PLAY", Face::SerifBold, art.px(30), w / 2.0, art.px(40));
+    });
+    painter.paint("label", 0, [&] {
+        // Below 9 pixels the hinted colon loses its upper dot.
+        shadowed_text(
+            canvas, art, lines ? "LINES: ENDLESS AND ACTION" : "SHAPES: ENDLESS AND ACTION",
+            Face::SansBold, std::max(9.0, art.px(14)), w / 2.0, art.px(62), palette::TEXT_COOL);
+    });
 
     const Row* rows = lines ? LINES_ROWS : SHAPES_ROWS;
     const double top = art.px(70);
@@ -312,17 +325,21 @@ Image help_page(const Art& art, HelpTopic topic) {
     for (int i = 0; i < 6; ++i) {
         const double y = top + i * row_h;
         if (i > 0) {
-            set_colour(cr, palette::GOLD, 0.35);
-            cairo_rectangle(cr, art.px(18), y, w - art.px(36), std::max(1.0, art.px(1)));
-            cairo_fill(cr);
+            painter.paint("rule", i, [&] {
+                set_colour(cr, palette::GOLD, 0.35);
+                cairo_rectangle(cr, art.px(18), y, w - art.px(36), std::max(1.0, art.px(1)));
+                cairo_fill(cr);
+            });
         }
         const Box picture{art.px(12), y + art.px(4), art.px(166), row_h - art.px(8)};
-        paint_picture(canvas, art, rows[i].picture, picture);
+        painter.paint("picture", i, [&] { paint_picture(canvas, art, rows[i].picture, picture); });
         const Box text{art.px(184), y + art.px(2), w - art.px(196), row_h - art.px(4)};
-        paint_text(canvas, art, rows[i].text, text);
+        painter.paint("text", i, [&] { paint_text(canvas, art, rows[i].text, text); });
     }
-    shadowed_text(canvas, art, "TAP TO PLAY", Face::SansBold, art.text_px(12), w / 2.0,
-                  top + 6 * row_h + art.px(14), palette::GOLD_LIGHT);
+    painter.paint("label", 1, [&] {
+        shadowed_text(canvas, art, "TAP TO PLAY", Face::SansBold, art.text_px(12), w / 2.0,
+                      top + 6 * row_h + art.px(14), palette::GOLD_LIGHT);
+    });
     return canvas.image();
 }
 

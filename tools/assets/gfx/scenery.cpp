@@ -49,8 +49,8 @@ void paint_backdrop(Canvas& canvas, const Art& art, unsigned seed) {
     cairo_pattern_destroy(vignette);
 }
 
-void glass_panel(Canvas& canvas, const Art& art, double x, double y, double w, double h,
-                 double radius) {
+PixelBox glass_panel(Canvas& canvas, const Art& art, double x, double y, double w, double h,
+                     double radius) {
     cairo_t* cr = canvas.cr();
     soft_shape(
         canvas, [&](cairo_t* g) { rounded_rect(g, x, y, w, h, radius); }, Rgb{0, 0, 0}, 0.6,
@@ -77,19 +77,27 @@ void glass_panel(Canvas& canvas, const Art& art, double x, double y, double w, d
     cairo_restore(cr);
 
     const double inset = art.px(1);
+    const double line = std::max(1.0, art.px(2));
     rounded_rect(cr, x + inset, y + inset, w - 2 * inset, h - 2 * inset, radius - inset);
     cairo_pattern_t* rim = cairo_pattern_create_linear(0, y, 0, y + h);
     add_stop(rim, 0.0, palette::GOLD_LIGHT);
     add_stop(rim, 0.5, palette::GOLD);
     add_stop(rim, 1.0, palette::GOLD_DARK);
     cairo_set_source(cr, rim);
-    cairo_set_line_width(cr, std::max(1.0, art.px(2)));
+    cairo_set_line_width(cr, line);
     cairo_stroke(cr);
     cairo_pattern_destroy(rim);
+    return inside_outline(x + inset, y + inset, w - 2 * inset, h - 2 * inset, line);
 }
 
 void glossy_button(Canvas& canvas, const Art& art, double x, double y, double w, double h,
                    const char* label, double text_px, ButtonState state) {
+    glossy_button_body(canvas, art, x, y, w, h, state);
+    button_label(canvas, art, x, y, w, h, label, text_px, state);
+}
+
+void glossy_button_body(Canvas& canvas, const Art& art, double x, double y, double w, double h,
+                        ButtonState state) {
     cairo_t* cr = canvas.cr();
     const double r = std::min(h / 2, art.px(10));
     const double line = std::max(1.0, art.px(2));
@@ -153,7 +161,11 @@ void glossy_button(Canvas& canvas, const Art& art, double x, double y, double w,
     cairo_set_line_width(cr, line);
     cairo_stroke(cr);
     cairo_pattern_destroy(rim);
+}
 
+void button_label(Canvas& canvas, const Art& art, double x, double y, double w, double h,
+                  const char* label, double text_px, ButtonState state) {
+    cairo_t* cr = canvas.cr();
     const double sink = state == ButtonState::Down ? art.px(1.5) : 0.0;
     const Rgb ink = state == ButtonState::Up    ? palette::TEXT
                     : state == ButtonState::Lit ? rgb8(255, 255, 245)
