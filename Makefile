@@ -9,8 +9,10 @@
 # make soak: the long soak, SOAK_FRAMES frames (100000 unless told) for each of nine seeds in
 #            both programs, with what each run reached.
 # make bench: the benchmarks, each figure beside its peer (pixman, libsndfile, memcpy, the
-#             plainest loop), the heap after loading, instructions per pixel (callgrind), and
-#             the real play screen's heaviest frame beside the handheld's budget.
+#             plainest loop), the whole game's heap beside each program's memory request,
+#             instructions per pixel (callgrind), the real play screen's heaviest frame beside
+#             the handheld's budget, and the desktop window's frame hand-off beside the menu's
+#             own frame (both programs under Xvfb and callgrind).
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 FUZZ_TEST_SECONDS ?= 4
@@ -87,12 +89,15 @@ test-fuzz: build-fuzz
 bench:
 	@scripts/install-deps.sh bench
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_TESTS=OFF -DKORV_BENCH=ON
-	cmake --build build-bench -j $(JOBS) --target korv_bench korv_bench_memory \
-	  korv_bench_instructions korv_bench_play_vga korv_bench_play_qvga
+	cmake --build build-bench -j $(JOBS) --target korv_bench korv_bench_memory_vga \
+	  korv_bench_memory_qvga korv_bench_instructions korv_bench_play_vga korv_bench_play_qvga \
+	  Korvanes korvanes_ce3
 	build-bench/bench/korv_bench
-	build-bench/bench/korv_bench_memory
+	build-bench/bench/korv_bench_memory_vga
+	build-bench/bench/korv_bench_memory_qvga
 	bench/instructions.sh build-bench
 	bench/play_frame.sh build-bench
+	bench/present.sh build-bench
 
 golden: test-deps
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_WERROR=ON

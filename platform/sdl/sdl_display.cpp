@@ -1,14 +1,15 @@
 // The screen in a desktop window. The 16-bit back buffer is scaled by the largest whole factor
 // that fits the window, centred on black, and written straight into the window's own surface
-// (on X11 a shared-memory image, without a GL rasteriser in between). Where a window has no
-// surface, an SDL renderer with an RGB565 texture does the same.
+// (on X11 a shared-memory image, without a GL rasteriser in between): only the parts that
+// changed since the last frame are converted and sent. Where a window has no surface, an SDL
+// renderer with an RGB565 texture does the same.
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <vector>
 
 #include "platform/common/screen_fit.h"
+#include "platform/common/window_picture.h"
 #include "platform/display_device.h"
 #include "platform/sdl/sdl_state.h"
 
@@ -20,13 +21,15 @@ struct DisplayDevice {
     int height;
     bool suspended;
     bool whole_window;  // the next present repaints the margins and shows the whole window
-    // The window surface path: the surface last drawn to, and 565 -> window pixel tables.
+    ShownFrame shown;   // what the window shows, to send only what changes
+    std::vector<SDL_Rect> sent;
+    // The window surface path: the surface last drawn to, and whether its pixels are ours to
+    // write (else SDL converts).
     SDL_Surface* surface;
     int surface_width;
     int surface_height;
-    bool tables_made;
-    std::uint32_t high_byte[256];
-    std::uint32_t low_byte[256];
+    bool direct;
+    WindowFormat format;
     // The renderer path, when the window has no surface of its own.
     SDL_Renderer* renderer;
     SDL_Texture* texture;
@@ -46,73 +49,16 @@ SDL_Window* sdl_window_of(DisplayDevice* device) {
     return side != nullptr ? side->window : nullptr;
 }
 
-// A 565 pixel as the window's 32-bit pixel is the OR of one entry for its high byte (red and
-// the top of green) and one for its low byte (the rest of green, blue): the channels widen by
-// repeating their top bits.
-bool make_tables(DisplayDevice* device, const SDL_PixelFormat* format) {
-    if (format->BytesPerPixel != 4 || format->Rloss != 0 || format->Gloss != 0 ||
-        format->Bloss != 0) {
+// 32-bit pixels with a whole byte for each channel: written by window_picture.
+bool direct_format(const SDL_PixelFormat* f, WindowFormat* out) {
+    if (f->BytesPerPixel != 4 || f->Rloss != 0 || f->Gloss != 0 || f->Bloss != 0) {
         return false;
     }
-    for (std::uint32_t byte = 0; byte < 256; ++byte) {
-        const std::uint32_t red5 = byte >> 3;
-        const std::uint32_t green_top = byte & 7;
-        const std::uint32_t red = (red5 << 3) | (red5 >> 2);
-        device->high_byte[byte] = (red << format->Rshift) |
-                                  (((green_top << 5) | (green_top >> 1)) << format->Gshift) |
-                                  format->Amask;
-        const std::uint32_t green_low = byte >> 5;
-        const std::uint32_t blue5 = byte & 31;
-        const std::uint32_t blue = (blue5 << 3) | (blue5 >> 2);
-        device->low_byte[byte] = ((green_low << 2) << format->Gshift) | (blue << format->Bshift);
-    }
-    device->tables_made = true;
+    *out = {f->Rshift, f->Gshift, f->Bshift, f->Amask};
     return true;
 }
 
-// Writes the screen into a 32-bit surface at the fit, each pixel as a scale x scale block; rows
-// and columns outside the surface are left out.
-void draw_32(const DisplayDevice* device, const std::uint16_t* pixels, SDL_Surface* surface,
-             const ScreenFit& fit) {
-    const int scale = fit.scale;
-    const int first_x = fit.left < 0 ? -fit.left : 0;
-    const int end_x = std::min(device->width * scale, surface->w - fit.left);
-    const int first_y = fit.top < 0 ? -fit.top : 0;
-    const int end_y = std::min(device->height * scale, surface->h - fit.top);
-    auto* base = static_cast<std::uint8_t*>(surface->pixels);
-    const std::uint32_t* high = device->high_byte;
-    const std::uint32_t* low = device->low_byte;
-    const bool whole_rows = first_x == 0 && end_x == device->width * scale;
-    for (int y = first_y; y < end_y; ++y) {
-        auto* out = reinterpret_cast<std::uint32_t*>(base + (fit.top + y) * surface->pitch) +
-                    fit.left + first_x;
-        if (y > first_y && (y % scale) != 0) {
-            // The same screen row again: copy the window row just written.
-            std::memcpy(out, reinterpret_cast<std::uint8_t*>(out) - surface->pitch,
-                        static_cast<std::size_t>(end_x - first_x) * 4);
-            continue;
-        }
-        const std::uint16_t* in = pixels + (y / scale) * device->width;
-        if (whole_rows && scale == 1) {
-            for (int x = 0; x < device->width; ++x) {
-                out[x] = high[in[x] >> 8] | low[in[x] & 0xFF];
-            }
-        } else if (whole_rows && scale == 2) {
-            for (int x = 0; x < device->width; ++x) {
-                const std::uint32_t value = high[in[x] >> 8] | low[in[x] & 0xFF];
-                out[2 * x] = value;
-                out[2 * x + 1] = value;
-            }
-        } else {
-            for (int x = first_x; x < end_x; ++x) {
-                const std::uint16_t p = in[x / scale];
-                out[x - first_x] = high[p >> 8] | low[p & 0xFF];
-            }
-        }
-    }
-}
-
-// Any other surface format: SDL converts and scales.
+// Any other surface format: SDL converts and scales the whole screen.
 void draw_converted(const DisplayDevice* device, const std::uint16_t* pixels, SDL_Surface* surface,
                     const ScreenFit& fit) {
     SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormatFrom(
@@ -126,6 +72,23 @@ void draw_converted(const DisplayDevice* device, const std::uint16_t* pixels, SD
     SDL_FreeSurface(screen);
 }
 
+// The window rectangles that show the changed parts, cut to the window.
+const std::vector<SDL_Rect>& window_rects(DisplayDevice* device,
+                                          const std::vector<PixelRect>& parts, const ScreenFit& fit,
+                                          int window_w, int window_h) {
+    device->sent.clear();
+    const SDL_Rect whole = {0, 0, window_w, window_h};
+    for (const PixelRect& p : parts) {
+        const SDL_Rect shown = {fit.left + p.left * fit.scale, fit.top + p.top * fit.scale,
+                                (p.right - p.left) * fit.scale, (p.bottom - p.top) * fit.scale};
+        SDL_Rect cut;
+        if (SDL_IntersectRect(&shown, &whole, &cut) == SDL_TRUE) {
+            device->sent.push_back(cut);
+        }
+    }
+    return device->sent;
+}
+
 bool present_on_surface(DisplayDevice* device, const std::uint16_t* pixels) {
     SDL_Window* window = sdl_window_of(device);
     SDL_Surface* surface = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
@@ -137,39 +100,46 @@ bool present_on_surface(DisplayDevice* device, const std::uint16_t* pixels) {
         device->surface = surface;
         device->surface_width = surface->w;
         device->surface_height = surface->h;
-        device->tables_made = false;
+        device->direct = direct_format(surface->format, &device->format);
         device->whole_window = true;
     }
-    const bool direct = device->tables_made || make_tables(device, surface->format);
-    const ScreenFit fit = fit_screen(surface->w, surface->h, device->width, device->height);
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+    if (device->whole_window) {
+        device->shown.forget();
+    }
+    const std::vector<PixelRect>& parts =
+        device->shown.take_changes({pixels, device->width, device->height});
+    if (parts.empty()) {
         return true;
     }
-    if (device->whole_window && direct) {
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        device->whole_window = true;  // nothing was drawn: all of it next time
+        return true;
+    }
+    if (device->whole_window) {
         SDL_FillRect(surface, nullptr, 0);
     }
-    if (direct) {
-        draw_32(device, pixels, surface, fit);
+    const ScreenFit fit = fit_screen(surface->w, surface->h, device->width, device->height);
+    if (device->direct) {
+        const WindowPixels to = {static_cast<std::uint8_t*>(surface->pixels), surface->w,
+                                 surface->h, surface->pitch, device->format};
+        for (const PixelRect& part : parts) {
+            draw_screen_part({pixels, device->width, device->height}, part, fit, to);
+        }
     }
     if (SDL_MUSTLOCK(surface)) {
         SDL_UnlockSurface(surface);
     }
-    if (!direct) {
-        if (device->whole_window) {
-            SDL_FillRect(surface, nullptr, 0);
-        }
+    if (!device->direct) {
         draw_converted(device, pixels, surface, fit);
     }
     if (device->whole_window) {
         SDL_UpdateWindowSurface(window);
         device->whole_window = false;
     } else {
-        const SDL_Rect picture = {fit.left, fit.top, device->width * fit.scale,
-                                  device->height * fit.scale};
-        const SDL_Rect whole = {0, 0, surface->w, surface->h};
-        SDL_Rect shown;
-        if (SDL_IntersectRect(&picture, &whole, &shown) == SDL_TRUE) {
-            SDL_UpdateWindowSurfaceRects(window, &shown, 1);
+        const std::vector<SDL_Rect>& rects =
+            window_rects(device, parts, fit, surface->w, surface->h);
+        if (!rects.empty()) {
+            SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
         }
     }
     return true;
@@ -185,6 +155,7 @@ bool make_renderer(DisplayDevice* device) {
     }
     device->texture = SDL_CreateTexture(device->renderer, SDL_PIXELFORMAT_RGB565,
                                         SDL_TEXTUREACCESS_STREAMING, device->width, device->height);
+    device->shown.forget();
     return device->texture != nullptr;
 }
 
@@ -212,7 +183,15 @@ void present_with_renderer(DisplayDevice* device, const std::uint16_t* pixels) {
     SDL_GetRendererOutputSize(device->renderer, &output_width, &output_height);
     const ScreenFit fit = fit_screen(output_width, output_height, device->width, device->height);
     const SDL_Rect to = {fit.left, fit.top, device->width * fit.scale, device->height * fit.scale};
-    SDL_UpdateTexture(device->texture, nullptr, pixels, device->width * 2);
+    if (device->whole_window) {
+        device->shown.forget();
+        device->whole_window = false;
+    }
+    for (const PixelRect& p : device->shown.take_changes({pixels, device->width, device->height})) {
+        const SDL_Rect part = {p.left, p.top, p.right - p.left, p.bottom - p.top};
+        SDL_UpdateTexture(device->texture, &part, pixels + p.top * device->width + p.left,
+                          device->width * 2);
+    }
     SDL_SetRenderDrawColor(device->renderer, 0, 0, 0, 255);
     SDL_RenderClear(device->renderer);
     SDL_RenderCopy(device->renderer, device->texture, nullptr, &to);
@@ -255,6 +234,14 @@ std::int32_t display_device_open(WindowHandle window, int width, int height, Dis
     device->width = width;
     device->height = height;
     device->whole_window = true;
+    // A window that has no surface and takes no renderer cannot be drawn on (an 8-bit X screen
+    // has neither): a start-up failure, not a black window.
+    if (SDL_GetWindowSurface(side->window) == nullptr && !sdl::make_renderer(device)) {
+        const int bits = SDL_BITSPERPIXEL(SDL_GetWindowPixelFormat(side->window));
+        sdl::free_renderer(device);
+        delete device;
+        return bits < 16 ? DEVICE_NOT_16BIT : DEVICE_DRIVER_MISSING;
+    }
     side->display_open = true;
     sdl::current_device() = device;
     *out = device;
