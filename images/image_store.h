@@ -91,6 +91,8 @@ class ImageStore {
 
   private:
     kit::Result archive_path(const char16_t* path, char* bytes, std::size_t capacity);
+    // Says on standard error which picture the archive could not give, and why; returns result.
+    kit::Result tell_if_missing(const char16_t* path, kit::Result result) const;
     kit::Result load_from_archive(const char16_t* path, std::uint32_t flags, kit::Surface** out);
     kit::Result load_both(const char16_t* path, kit::Surface** colour, kit::Surface** alpha);
     kit::Result load_mirrors(const char16_t* path, std::int32_t count, kit::Surface** out,
@@ -106,6 +108,8 @@ class ImageStore {
     std::int32_t surface_count_;
     std::int64_t pixel_count_;
     std::unique_ptr<kit::Archive> archive_;
+    static constexpr std::size_t ARCHIVE_NAME_CAPACITY = 64;
+    char16_t archive_name_[ARCHIVE_NAME_CAPACITY] = {};  // as open_archive was given it
 };
 
 }  // namespace images

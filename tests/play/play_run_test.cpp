@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -189,9 +190,12 @@ void fill_random(Bytes* image, std::uint32_t seed) {
     }
 }
 
-// The progress of mode m set to six values.
+// A game of mode m, named for resumption: a board of colours and a progress of six values.
 std::function<void(Bytes*)> progress_of(std::int32_t m, std::vector<std::int32_t> values) {
     return [m, values](Bytes* image) {
+        for (std::int32_t i = 0; i < 64; ++i) {
+            put_le32(image, cell_offset(m, i % 8, i / 8), (i * 3 + i / 8) % 7);
+        }
         for (std::int32_t k = 0; k < 6; ++k) {
             put_le32(image, progress_offset(m, k), values[k]);
         }
@@ -236,24 +240,42 @@ const BadFile BAD_FILES[] = {
     {"lowest values", progress_of(4, {S32_MIN, S32_MIN, S32_MIN, S32_MIN, S32_MIN, S32_MIN})},
     {"kinds out of range",
      [](Bytes* f) {
+         progress_of(1, {1, 0, 5500, 0, 2500000, 1250000})(f);
          for (std::int32_t i = 0; i < 64; ++i) {
              const std::int32_t kinds[] = {99, -7, 8, S32_MIN, S32_MAX, -1, 7, 3};
              put_le32(f, cell_offset(1, i % 8, i / 8), kinds[i % 8]);
              put_le32(f, cell_offset(1, i % 8, i / 8) + 4, i * 977);
          }
-         progress_of(1, {1, 0, 5500, 0, 2500000, 1250000})(f);
      }},
 };
 
 // Whatever a file holds, the resumed game gets frames with a bar that can be divided, on a
-// board of kinds that exist, and the file comes back as it was: nothing was changed.
+// board of kinds that exist, and the file comes back as it was: nothing was changed. Only a
+// game that the file holds as lost already (its bar run out) ends at the close as a lost game
+// does: its best score kept, the game gone.
 TEST_F(PlayRun, AnyFileStartsAPlayableGameAndComesBackUnchanged) {
     for (const BadFile& bad : BAD_FILES) {
         SCOPED_TRACE(bad.name);
         Bytes file(shell::SETTINGS_FILE_SIZE);
         bad.damage(&file);
+        const std::int32_t mode = le32(file, shell::RESUME_MODE_OFFSET);
         WatchedGame game;
-        EXPECT_EQ(run_on(file, &game), file);
+        bool lost = false;
+        std::int32_t score = 0;
+        game.on_play_frame = [&](WatchedGame& g, int) {
+            const GameScreen& s = *g.game_screen();
+            lost = s.state == STATE_BUSY && s.sequence == SEQ_MESSAGE && s.message == MSG_GAME_OVER;
+            score = s.score;
+        };
+        const Bytes after = run_on(file, &game);
+        Bytes expected = file;
+        if (lost) {
+            put_le32(&expected, best_offset(mode), std::max(le32(file, best_offset(mode)), score));
+            std::fill(expected.begin() + static_cast<std::ptrdiff_t>(game_offset(mode)),
+                      expected.begin() + static_cast<std::ptrdiff_t>(game_offset(mode + 1)), 0);
+            put_le32(&expected, shell::RESUME_MODE_OFFSET, 0);
+        }
+        EXPECT_EQ(after, expected) << (lost ? "lost at once" : "still in play");
         EXPECT_GT(game.play_frames, 50);
         EXPECT_TRUE(game.divisors_ok);
         EXPECT_TRUE(game.kinds_ok);
@@ -269,15 +291,17 @@ TEST_F(PlayRun, ADamagedGameSavedAgainChangesNothingElse) {
         const std::int32_t mode = le32(file, shell::RESUME_MODE_OFFSET);
         WatchedGame game;
         std::vector<std::int32_t> progress;
+        Bytes after;  // as the save left it: a game lost at once is discarded at the close
         game.on_play_frame = [&](WatchedGame& g, int frame) {
             if (frame == 5) {
                 const GameScreen& s = *g.game_screen();
                 progress = {s.level,          s.score,         s.level_target,
                             s.level_progress, s.time_capacity, s.time_left};
                 g.game_screen()->save_game();
+                after = read_file(settings_path());
             }
         };
-        const Bytes after = run_on(file, &game, true);
+        run_on(file, &game, true);
         ASSERT_EQ(after.size(), file.size());
         for (std::size_t i = 0; i < file.size(); ++i) {
             const bool own = (i >= game_offset(mode) && i < game_offset(mode + 1)) ||

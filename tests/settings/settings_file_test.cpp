@@ -58,9 +58,8 @@ TEST_F(SettingsFile, FirstStartGivesDefaultsAndExitWritesTheWholeFile) {
     EXPECT_EQ(load(&store, &existed), 0);
     EXPECT_EQ(existed, 0);
     expect_defaults(store);
-    // Opening the file created it empty; the first save fills it.
-    EXPECT_TRUE(exists(settings_path()));
-    EXPECT_EQ(read_file(settings_path()).size(), 0u);
+    // Loading makes no file; the first save does.
+    EXPECT_FALSE(exists(settings_path()));
 
     ASSERT_EQ(store.save_to_file(SETTINGS_NAME), 0);
     const Bytes file = read_file(settings_path());

@@ -87,8 +87,13 @@ TEST_F(WholeRun, ValuesNoOptionsPageCouldSetComeBackByteForByte) {
             byte = static_cast<std::uint8_t>(random());
         }
         if (round == 2) {
-            // and resume a game of nonsense cells
+            // and resume a game of nonsense cells, whose level is still to be played: a game
+            // the file held as lost or won already would end at once
             put_le32(&image, shell::settings_offset(shell::PART_RESUME_MODE), 1);
+            const std::size_t progress =
+                shell::settings_offset(shell::PART_SAVED_GAMES) + shell::SAVED_PROGRESS_OFFSET;
+            put_le32(&image, progress + 4 * 2, 9000);  // level target
+            put_le32(&image, progress + 4 * 3, 10);    // level progress
         }
         EXPECT_EQ(run_on(image), image);
     }

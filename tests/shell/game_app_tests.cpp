@@ -33,8 +33,9 @@ TEST_F(Entry, AFirstStartAsksTheShellForMemoryAndASecondDoesNot) {
         bool asked;
         bool window_made;
     };
+    // No gfx.dat here: a first start makes its window and ends at once, failing.
     const Case cases[] = {
-        {"first start", false, true, kit::S_OK, true, true},
+        {"first start", false, true, kit::ARCHIVE_FILE_NOT_FOUND, true, true},
         {"first start, memory not freed", false, false, kit::E_FAIL, true, false},
         {"second start", true, false, kit::S_OK, false, false},
     };
