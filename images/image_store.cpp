@@ -37,8 +37,9 @@ ImageStore::~ImageStore() {
 }
 
 kit::Result ImageStore::open_archive(const char16_t* name) {
-    if (name == nullptr || !plat::wide_copy(archive_name_, ARCHIVE_NAME_CAPACITY, name)) {
-        archive_name_[0] = 0;
+    if (name == nullptr || (!kit::archive_file_path(name, archive_file_, plat::MAX_PATH_CHARS) &&
+                            !plat::wide_copy(archive_file_, plat::MAX_PATH_CHARS, name))) {
+        archive_file_[0] = 0;
     }
     if (archive_ == nullptr) {
         archive_.reset(new (std::nothrow) kit::Archive(core_));
@@ -126,17 +127,13 @@ kit::Result ImageStore::tell_if_missing(const char16_t* path, kit::Result result
     if (result == kit::S_OK || result == kit::E_INVALIDARG || result == kit::ARCHIVE_NOT_OPEN) {
         return result;
     }
-    char16_t archive[plat::MAX_PATH_CHARS];
-    if (plat::program_file_path(archive_name_, archive, plat::MAX_PATH_CHARS) == 0) {
-        plat::wide_copy(archive, plat::MAX_PATH_CHARS, archive_name_);
-    }
     char16_t problem[kit::ARCHIVE_MAX_PATH + 64] = {};
     plat::wide_append(problem, sizeof problem / sizeof problem[0],
                       result == kit::ARCHIVE_PATH_NOT_FOUND ? u"holds no picture "
                       : result == kit::E_OUTOFMEMORY        ? u"has no room in memory for picture "
                                                             : u"holds a damaged picture ");
     plat::wide_append(problem, sizeof problem / sizeof problem[0], path);
-    plat::report_file_problem(archive, problem, 0);
+    plat::report_file_problem(archive_file_, problem, 0);
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include "kit/graphics.h"
 #include "kit/image_decode.h"
 #include "kit/surface.h"
+#include "platform/types.h"
 
 namespace images {
 
@@ -108,8 +109,7 @@ class ImageStore {
     std::int32_t surface_count_;
     std::int64_t pixel_count_;
     std::unique_ptr<kit::Archive> archive_;
-    static constexpr std::size_t ARCHIVE_NAME_CAPACITY = 64;
-    char16_t archive_name_[ARCHIVE_NAME_CAPACITY] = {};  // as open_archive was given it
+    char16_t archive_file_[plat::MAX_PATH_CHARS] = {};  // the one open_archive opened, to name it
 };
 
 }  // namespace images

@@ -147,14 +147,6 @@ bool is_absolute(const char16_t* name) {
     return letter && name[1] == u':' && name[2] == u'\\';
 }
 
-// An absolute name as it is; any other in the program's folder.
-bool resolve_name(const char16_t* name, char16_t* out, std::size_t capacity) {
-    if (is_absolute(name)) {
-        return plat::wide_copy(out, capacity, name);
-    }
-    return plat::program_file_path(name, out, capacity) != 0;
-}
-
 Result read_result(plat::ReadWholeResult result) {
     switch (result) {
         case plat::ReadWholeResult::Ok:
@@ -308,7 +300,7 @@ Result archive_open(Archive* archive, const char16_t* path) {
     if (full == nullptr) {
         return E_OUTOFMEMORY;
     }
-    if (!resolve_name(path, full, plat::MAX_PATH_CHARS)) {
+    if (!archive_file_path(path, full, plat::MAX_PATH_CHARS)) {
         delete[] full;
         return ARCHIVE_FILE_NOT_FOUND;
     }
@@ -328,6 +320,17 @@ Result archive_open(Archive* archive, const char16_t* path) {
                               : read_result(how);
     delete[] full;
     return result == S_OK ? archive->open_bytes(data, size) : result;
+}
+
+// An absolute name as it is; any other in the program's folder.
+bool archive_file_path(const char16_t* name, char16_t* out, std::size_t capacity) {
+    if (name == nullptr) {
+        return false;
+    }
+    if (is_absolute(name)) {
+        return plat::wide_copy(out, capacity, name);
+    }
+    return plat::program_file_path(name, out, capacity) != 0;
 }
 
 Result archive_close(Archive* archive) {

@@ -20,7 +20,7 @@ constexpr char16_t ARCHIVE_NAME[] = u"gfx.dat";
 // finds why on standard error.
 void report_archive_failure(kit::Result result) {
     char16_t path[plat::MAX_PATH_CHARS];
-    if (plat::program_file_path(ARCHIVE_NAME, path, plat::MAX_PATH_CHARS) == 0) {
+    if (!kit::archive_file_path(ARCHIVE_NAME, path, plat::MAX_PATH_CHARS)) {
         plat::wide_copy(path, plat::MAX_PATH_CHARS, ARCHIVE_NAME);
     }
     if (result == kit::ARCHIVE_FILE_NOT_FOUND) {

@@ -65,10 +65,22 @@ class WatchedGame : public shell::GameApp {
         return result;
     }
 
+    // The game as the screen held it when it was saved, in the file's order of words.
+    void store_saved_progress(std::int32_t mode, const std::int32_t progress[6]) override {
+        GameApp::store_saved_progress(mode, progress);
+        saved.clear();
+        for (const BoardCell& cell : game_screen()->board) {
+            saved.push_back(cell.kind);
+            saved.push_back(cell.bomb);
+        }
+        saved.insert(saved.end(), progress, progress + 6);
+    }
+
     int play_frames = 0;
     bool divisors_ok = true;
     bool kinds_ok = true;
     std::function<void(WatchedGame&, int)> on_play_frame;
+    std::vector<std::int32_t> saved;
 };
 
 class PlayRun : public ProgramFolder {
@@ -176,6 +188,88 @@ TEST_F(PlayRun, ASavedGameIsInTheFileAtOnce) {
     put_le32(&expected, cell_offset(2, 0, 0), PIECE_CRYSTAL);
     EXPECT_EQ(at_save, expected);
     EXPECT_EQ(after, expected);
+}
+
+// Closing the window is how a desktop player quits: the game in play is kept as the exit box's
+// YES keeps it, whatever the screen shows, and a lost game keeps only its best score.
+TEST_F(PlayRun, ClosingTheWindowKeepsTheGameInPlay) {
+    const Bytes file = saved_game_file();  // a mode-2 game, best 9000
+    struct Case {
+        const char* what;
+        std::function<void(GameScreen&)> set;
+        bool lost;
+    };
+    const auto box = [](MessageKind kind) {
+        return [kind](GameScreen& s) {
+            s.message = kind;
+            s.sequence = SEQ_MESSAGE;
+            s.state = STATE_BUSY;
+        };
+    };
+    const Case cases[] = {
+        {"ready", [](GameScreen&) {}, false},
+        {"the help page", [](GameScreen& s) { s.state = STATE_HELP; }, false},
+        {"the exit box", box(MSG_CONFIRM_EXIT), false},
+        {"pieces on their way",
+         [](GameScreen& s) {
+             for (std::int32_t x = 0; x < 3; ++x) {
+                 play::cell_at(s.board, x, 0).kind = 5;
+             }
+             ASSERT_NE(s.find_matches(), 0);
+             s.collect_matches();
+             s.sequence = SEQ_REMOVE;
+             s.sequence_frame = 0;
+             s.state = STATE_BUSY;
+         },
+         false},
+        {"the game-over box", box(MSG_GAME_OVER), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WatchedGame game;
+        std::int32_t score_at_close = 0;
+        game.on_play_frame = [&](WatchedGame& g, int frame) {
+            GameScreen& s = *g.game_screen();
+            if (frame == 5) {
+                s.answer_message_box(MSG_RESUME_OR_MENU, 0);  // continue
+                s.score = 12000;                              // above the best
+                c.set(s);
+                score_at_close = s.score;
+                test::post_now(test::close_request());
+            }
+        };
+        const Bytes after = run_on(file, &game, true);
+        Bytes expected = file;
+        put_le32(&expected, best_offset(2), score_at_close);
+        if (c.lost) {
+            std::fill(expected.begin() + static_cast<std::ptrdiff_t>(game_offset(2)),
+                      expected.begin() + static_cast<std::ptrdiff_t>(game_offset(3)), 0);
+            put_le32(&expected, shell::RESUME_MODE_OFFSET, 0);
+            EXPECT_TRUE(game.saved.empty());
+        } else {
+            ASSERT_EQ(game.saved.size(), 134u);
+            for (std::size_t i = 0; i < game.saved.size(); ++i) {
+                put_le32(&expected, game_offset(2) + 4 * i, game.saved[i]);
+            }
+            for (std::size_t i = 0; i < 128; i += 2) {
+                EXPECT_TRUE(game.saved[i] >= 0 && game.saved[i] <= PIECE_CRYSTAL)
+                    << "the game is saved at rest, with no hole in its board";
+            }
+            put_le32(&expected, best_offset(2), std::max(score_at_close, game.saved[129]));
+        }
+        EXPECT_EQ(after, expected);
+    }
+}
+
+// A mode named for resumption whose game was discarded (all its cells zero) resumes nothing:
+// the menu comes, not a board of one colour that is over at once.
+TEST_F(PlayRun, AModeNamedWithoutASavedGameLeavesTheMenu) {
+    Bytes file = saved_game_file();
+    std::fill(file.begin() + static_cast<std::ptrdiff_t>(game_offset(2)),
+              file.begin() + static_cast<std::ptrdiff_t>(game_offset(3)), 0);
+    WatchedGame game;
+    EXPECT_EQ(run_on(file, &game), file);
+    EXPECT_EQ(game.play_frames, 0);
 }
 
 struct BadFile {
