@@ -161,8 +161,8 @@ void GameScreen::answer_message_box(MessageKind kind, std::int32_t button) {
             }
             break;
         case MSG_GAME_OVER:
-            // Either way the lost game ends: its best score stays, and so does no save of it,
-            // which could only be its own earlier state.
+            // Either way the lost game is over: its best score is kept, and the mode's saved game,
+            // the lost game's own earlier state, is dropped.
             keep_best_score();
             if (app != nullptr) {
                 app->discard_saved_game(mode);
