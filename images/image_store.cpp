@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <new>
 
+#include "platform/files.h"
+#include "platform/wide_string.h"
+
 namespace images {
 
 namespace {
@@ -34,6 +37,10 @@ ImageStore::~ImageStore() {
 }
 
 kit::Result ImageStore::open_archive(const char16_t* name) {
+    if (name == nullptr || (!kit::archive_file_path(name, archive_file_, plat::MAX_PATH_CHARS) &&
+                            !plat::wide_copy(archive_file_, plat::MAX_PATH_CHARS, name))) {
+        archive_file_[0] = 0;
+    }
     if (archive_ == nullptr) {
         archive_.reset(new (std::nothrow) kit::Archive(core_));
         if (archive_ == nullptr) {
@@ -113,14 +120,32 @@ kit::Result ImageStore::archive_path(const char16_t* path, char* bytes, std::siz
     return kit::S_OK;
 }
 
+// The game draws on without a picture the archive cannot give; a Linux user learns which, once,
+// on standard error.
+kit::Result ImageStore::tell_if_missing(const char16_t* path, kit::Result result) const {
+    // A path the game never asks for, or an archive never opened, is no fault of the data.
+    if (result == kit::S_OK || result == kit::E_INVALIDARG || result == kit::ARCHIVE_NOT_OPEN) {
+        return result;
+    }
+    char16_t problem[kit::ARCHIVE_MAX_PATH + 64] = {};
+    plat::wide_append(problem, sizeof problem / sizeof problem[0],
+                      result == kit::ARCHIVE_PATH_NOT_FOUND ? u"holds no picture "
+                      : result == kit::E_OUTOFMEMORY        ? u"has no room in memory for picture "
+                                                            : u"holds a damaged picture ");
+    plat::wide_append(problem, sizeof problem / sizeof problem[0], path);
+    plat::report_file_problem(archive_file_, problem, 0);
+    return result;
+}
+
 // A temporary or table surface decoded from the archive; *out is set only on success.
 kit::Result ImageStore::load_from_archive(const char16_t* path, std::uint32_t flags,
                                           kit::Surface** out) {
     char bytes[kit::ARCHIVE_MAX_PATH];
     const kit::Result result = archive_path(path, bytes, sizeof bytes);
-    return result != kit::S_OK
-               ? result
-               : kit::surface_create_from_archive(core_, flags, archive_.get(), bytes, out);
+    return tell_if_missing(
+        path, result != kit::S_OK
+                  ? result
+                  : kit::surface_create_from_archive(core_, flags, archive_.get(), bytes, out));
 }
 
 // Both surfaces from one decoding of the image; the table gets the colour first, as two loads
@@ -132,8 +157,8 @@ kit::Result ImageStore::load_both(const char16_t* path, kit::Surface** colour,
     kit::Surface* colours = nullptr;
     kit::Surface* alphas = nullptr;
     if (result == kit::S_OK) {
-        result =
-            kit::surface_create_pair_from_archive(core_, archive_.get(), bytes, &colours, &alphas);
+        result = tell_if_missing(path, kit::surface_create_pair_from_archive(
+                                           core_, archive_.get(), bytes, &colours, &alphas));
     }
     if (colours == nullptr) {
         return result;

@@ -8,6 +8,7 @@
 #include "kit/graphics.h"
 #include "kit/image_decode.h"
 #include "kit/surface.h"
+#include "platform/types.h"
 
 namespace images {
 
@@ -91,6 +92,8 @@ class ImageStore {
 
   private:
     kit::Result archive_path(const char16_t* path, char* bytes, std::size_t capacity);
+    // Says on standard error which picture the archive could not give, and why; returns result.
+    kit::Result tell_if_missing(const char16_t* path, kit::Result result) const;
     kit::Result load_from_archive(const char16_t* path, std::uint32_t flags, kit::Surface** out);
     kit::Result load_both(const char16_t* path, kit::Surface** colour, kit::Surface** alpha);
     kit::Result load_mirrors(const char16_t* path, std::int32_t count, kit::Surface** out,
@@ -106,6 +109,7 @@ class ImageStore {
     std::int32_t surface_count_;
     std::int64_t pixel_count_;
     std::unique_ptr<kit::Archive> archive_;
+    char16_t archive_file_[plat::MAX_PATH_CHARS] = {};  // the one open_archive opened, to name it
 };
 
 }  // namespace images

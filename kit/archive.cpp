@@ -290,7 +290,7 @@ Result archive_open(Archive* archive, const char16_t* path) {
     if (full == nullptr) {
         return E_OUTOFMEMORY;
     }
-    if (plat::program_file_path(path, full, plat::MAX_PATH_CHARS) == 0) {
+    if (!archive_file_path(path, full, plat::MAX_PATH_CHARS)) {
         delete[] full;
         return ARCHIVE_FILE_NOT_FOUND;
     }
@@ -310,6 +310,11 @@ Result archive_open(Archive* archive, const char16_t* path) {
                               : read_result(how);
     delete[] full;
     return result == S_OK ? archive->open_bytes(data, size) : result;
+}
+
+// An absolute name as it is; any other in the program's folder.
+bool archive_file_path(const char16_t* name, char16_t* out, std::size_t capacity) {
+    return name != nullptr && plat::program_file_path(name, out, capacity) != 0;
 }
 
 Result archive_close(Archive* archive) {

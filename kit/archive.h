@@ -97,6 +97,9 @@ class Archive {
 // Opens the archive file. Names starting with "\" or a drive ("C:\") are used as they stand;
 // any other name is taken from the program's own folder.
 Result archive_open(Archive* archive, const char16_t* path);
+// The file archive_open opens for a name, into out; false when the name makes no path that
+// fits in capacity characters.
+bool archive_file_path(const char16_t* name, char16_t* out, std::size_t capacity);
 // Closes it; ARCHIVE_ENTRIES_OPEN when entries were still open (it is closed all the same, and
 // those entries read as not open from then on).
 Result archive_close(Archive* archive);

@@ -50,7 +50,10 @@ struct IconImage {
 };
 void register_icon(std::uint32_t resource_id, const IconImage* images, int count);
 
-// Last-resort diagnostic when no box can be shown (stderr).
+// A line on standard error, where a Linux user looks for what went wrong, after the program's
+// name. The player is shown nothing of it. A line said once in a run is not said again.
 void report_diagnostic(const char16_t* text);
+// True once this run has said anything on standard error.
+bool diagnostic_reported();
 
 }  // namespace plat

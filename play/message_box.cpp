@@ -161,10 +161,14 @@ void GameScreen::answer_message_box(MessageKind kind, std::int32_t button) {
             }
             break;
         case MSG_GAME_OVER:
+            // Either way the lost game is over: its best score is kept, and the mode's saved game,
+            // the lost game's own earlier state, is dropped.
             keep_best_score();
+            if (app != nullptr) {
+                app->discard_saved_game(mode);
+            }
             if (button == 0) {
                 if (app != nullptr) {
-                    app->discard_saved_game(mode);
                     app->return_to_menu();
                 }
             } else {

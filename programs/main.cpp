@@ -18,9 +18,12 @@ int main() {
     const kit::Result result = shell::WinMain(plat::program_instance());
     plat::shutdown();
     if (result != 0) {
-        // The system keeps only 8 bits of an exit status; the whole code goes to the log.
-        std::fprintf(stderr, "%s ended with result 0x%08x\n", KORV_PROGRAM_NAME,
-                     static_cast<unsigned>(result));
+        // The system keeps only 8 bits of an exit status; the whole code goes to the log,
+        // unless the program has already said there what went wrong.
+        if (!plat::diagnostic_reported()) {
+            std::fprintf(stderr, "%s ended with result 0x%08x\n", KORV_PROGRAM_NAME,
+                         static_cast<unsigned>(result));
+        }
         return 1;
     }
     return 0;

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "platform/clock.h"
+#include "platform/wide_string.h"
 #include "platform/windows.h"
 
 namespace shell {
@@ -10,41 +11,13 @@ namespace {
 
 constexpr std::uint32_t INACTIVE_WAIT_MS = 250;
 
-// Appends text to a bounded wide buffer, cutting it at the capacity.
-void append(char16_t* buffer, std::size_t capacity, const char16_t* text) {
-    std::size_t length = 0;
-    while (length + 1 < capacity && buffer[length] != 0) {
-        ++length;
-    }
-    for (; text != nullptr && *text != 0 && length + 1 < capacity; ++text) {
-        buffer[length++] = *text;
-    }
-    buffer[length] = 0;
-}
-
-// The code in lower-case hexadecimal without leading zeros.
-void append_hex(char16_t* buffer, std::size_t capacity, std::uint32_t value) {
-    char16_t digits[9];
-    int count = 0;
-    do {
-        digits[count++] = u"0123456789abcdef"[value & 0xF];
-        value >>= 4;
-    } while (value != 0);
-    char16_t text[9];
-    for (int i = 0; i < count; ++i) {
-        text[i] = digits[count - 1 - i];
-    }
-    text[count] = 0;
-    append(buffer, capacity, text);
-}
-
 }  // namespace
 
 void make_class_name(const char16_t* title, char16_t* class_name, std::size_t capacity) {
     class_name[0] = 0;
     if (title != nullptr) {
-        append(class_name, capacity, title);
-        append(class_name, capacity, u" WndCls");
+        plat::wide_append(class_name, capacity, title);
+        plat::wide_append(class_name, capacity, u" WndCls");
     }
 }
 
@@ -239,25 +212,26 @@ kit::Result AppBase::request_display_mode(std::uint32_t mode) {
 kit::Result AppBase::set_error(const char16_t* text, kit::Result code) {
     error_text_[0] = 0;
     if (text == nullptr) {
-        append(error_text_, TEXT_CAPACITY, u"Invalid error code description.");
+        plat::wide_append(error_text_, TEXT_CAPACITY, u"Invalid error code description.");
         return kit::E_FAIL;
     }
     if (code == kit::NEEDS_16BIT_DISPLAY) {
-        append(error_text_, TEXT_CAPACITY,
-               u"This application requires a 16-bit Pocket PC or Smartphone.");
+        plat::wide_append(error_text_, TEXT_CAPACITY,
+                          u"This application requires a 16-bit Pocket PC or Smartphone.");
         return kit::S_OK;
     }
     if (code == kit::DISPLAY_DRIVER_MISSING) {
-        append(error_text_, TEXT_CAPACITY,
-               u"Missing or incorrect file: \"gx.dll\". Please copy this file to the \\windows "
-               u"folder on this device.");
+        plat::wide_append(
+            error_text_, TEXT_CAPACITY,
+            u"Missing or incorrect file: \"gx.dll\". Please copy this file to the \\windows "
+            u"folder on this device.");
         return kit::S_OK;
     }
-    append(error_text_, TEXT_CAPACITY, text);
+    plat::wide_append(error_text_, TEXT_CAPACITY, text);
     if (code != 0) {
-        append(error_text_, TEXT_CAPACITY, u"\nError code=0x");
-        append_hex(error_text_, TEXT_CAPACITY, static_cast<std::uint32_t>(code));
-        append(error_text_, TEXT_CAPACITY, u".");
+        plat::wide_append(error_text_, TEXT_CAPACITY, u"\nError code=0x");
+        plat::wide_append_number(error_text_, TEXT_CAPACITY, static_cast<std::uint32_t>(code), 16);
+        plat::wide_append(error_text_, TEXT_CAPACITY, u".");
     }
     return kit::S_OK;
 }

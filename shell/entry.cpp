@@ -35,7 +35,8 @@ kit::Result WinMain(plat::InstanceHandle instance) {
     if (!app.error_shown() && app.error_text()[0] != 0) {
         plat::report_diagnostic(app.error_text());
     }
-    return result;
+    // A start that could not go on ends its loop in order, but it is no success.
+    return kit::failed(result) ? result : app.startup_failure();
 }
 
 }  // namespace shell

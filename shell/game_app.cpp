@@ -3,14 +3,35 @@
 #include <new>
 
 #include "images/image_store.h"
+#include "kit/archive.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/shell.h"
+#include "platform/wide_string.h"
 #include "shell/settings_store.h"
 
 namespace shell {
 namespace {
 
 constexpr std::int32_t SPLASH_MS = 3000;
+constexpr char16_t ARCHIVE_NAME[] = u"gfx.dat";
+
+// What the player is shown of a gfx.dat that cannot be opened is nothing at all; a Linux user
+// finds why on standard error.
+void report_archive_failure(kit::Result result) {
+    char16_t path[plat::MAX_PATH_CHARS];
+    if (!kit::archive_file_path(ARCHIVE_NAME, path, plat::MAX_PATH_CHARS)) {
+        plat::wide_copy(path, plat::MAX_PATH_CHARS, ARCHIVE_NAME);
+    }
+    if (result == kit::ARCHIVE_FILE_NOT_FOUND) {
+        plat::report_file_problem(path, u"cannot be opened", plat::file_last_error());
+    } else if (result == kit::E_OUTOFMEMORY) {
+        plat::report_file_problem(path, u"is empty or cannot be read into memory",
+                                  plat::file_last_error());
+    } else {
+        plat::report_file_problem(path, u"is damaged: no picture archive this game can read", 0);
+    }
+}
 
 }  // namespace
 
@@ -28,9 +49,15 @@ kit::Result GameApp::on_display_restored(kit::Display*, plat::InstanceHandle) {
 
 kit::Result GameApp::on_create() {
     plat::set_cursor(plat::CursorState::Wait);
-    // Without its pictures the game cannot run: it ends at once, and quietly.
+    // Without its pictures the game cannot run: it ends at once, showing nothing, and says why
+    // where a Linux user looks.
     image_store_.reset(new (std::nothrow) images::ImageStore(core()));
-    if (image_store_ == nullptr || image_store_->open_archive(u"gfx.dat") != kit::S_OK) {
+    startup_failure_ =
+        image_store_ != nullptr ? image_store_->open_archive(ARCHIVE_NAME) : kit::E_OUTOFMEMORY;
+    if (startup_failure_ != kit::S_OK) {
+        if (image_store_ != nullptr) {
+            report_archive_failure(startup_failure_);
+        }
         request_quit();
         return kit::S_OK;
     }
@@ -107,6 +134,7 @@ void GameApp::load_everything() {
 
 kit::Result GameApp::on_destroy() {
     close_sound();
+    const bool saved_with_game = keep_game_in_play();  // it may still draw, unseen
     image_store_.reset();  // every surface it made, the splash among them, and the archive
     splash_ = nullptr;
     if (game_screen_ != nullptr) {
@@ -115,7 +143,11 @@ kit::Result GameApp::on_destroy() {
     }
     menu_screen_.reset();
     if (settings_ != nullptr) {
-        save_settings();
+        // A store never loaded holds the defaults: written, they would take the place of the
+        // player's own file.
+        if (settings_loaded_ != 0 && !saved_with_game) {
+            save_settings();
+        }
         settings_.reset();
     }
     return kit::S_OK;

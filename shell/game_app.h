@@ -91,6 +91,9 @@ class GameApp : public AppBase, public play::PlayHost {
     MenuScreen* menu_screen() { return menu_screen_.get(); }
     SettingsStore* settings() { return settings_.get(); }
     sound::SoundManager* sound() { return sound_.get(); }
+    // Why the start could not go on (gfx.dat could not be opened), or 0: the program's own
+    // result, though its loop ended in order.
+    kit::Result startup_failure() const { return startup_failure_; }
 
   protected:
     // The sound engine's part of on_create, of the start-up loading and of on_destroy
@@ -102,8 +105,12 @@ class GameApp : public AppBase, public play::PlayHost {
     // Whether the menu, not the play screen, takes the frames and the input.
     bool menu_is_active() const;
     // The game named for resumption, handed to the play screen (game_app_settings.cpp); false
-    // when no game of a mode 1 to 4 is named.
+    // when no game of a mode 1 to 4 is named, or its mode has no saved game.
     bool resume_saved_game();
+    // A close that ends the program in a game (game_app_control.cpp): true when the game was
+    // saved and the settings file written with it.
+    bool keep_game_in_play();
+    void finish_sequence();
 
     std::unique_ptr<images::ImageStore> image_store_;
     std::unique_ptr<play::GameScreen> game_screen_;
@@ -118,6 +125,9 @@ class GameApp : public AppBase, public play::PlayHost {
     std::uint32_t splash_shown_ = 0;
     std::uint32_t running_ = 0;
     std::uint32_t effects_muted_ = 0;
+    // The settings file has been read: until then the store holds only the defaults.
+    std::uint32_t settings_loaded_ = 0;
+    kit::Result startup_failure_ = kit::S_OK;
 };
 
 }  // namespace shell

@@ -114,16 +114,25 @@ std::int32_t GameApp::has_saved_board(std::int32_t mode) {
     return settings_ != nullptr ? settings_->any_saved_cell(mode) : 0;
 }
 
+// A game discarded is not resumed at the next start either: that would bring back its empty
+// record, a board of one colour that is over at once.
 void GameApp::discard_saved_game(std::int32_t mode) {
     if (settings_ != nullptr) {
         settings_->clear_saved_game(mode);
+        if (play::is_game_mode(mode) && fetch_resume_mode() == mode) {
+            store_resume_mode(0);
+        }
     }
 }
 
 // Whether the file existed is not passed on.
 std::int32_t GameApp::load_settings() {
+    if (settings_ == nullptr) {
+        return 1;
+    }
+    settings_loaded_ = 1;
     std::int32_t existed = 0;
-    return settings_ != nullptr ? settings_->load_from_file(SETTINGS_FILE_NAME, &existed) : 1;
+    return settings_->load_from_file(SETTINGS_FILE_NAME, &existed);
 }
 
 std::int32_t GameApp::save_settings() {
@@ -131,10 +140,11 @@ std::int32_t GameApp::save_settings() {
 }
 
 // Handed over as the menu hands over a saved game, then the menu is put away. A mode outside 1
-// to 4, which only a file this program did not write can name, resumes nothing: the menu stays.
+// to 4, which only a file this program did not write can name, resumes nothing, and nor does a
+// mode whose game has been discarded: the menu stays.
 bool GameApp::resume_saved_game() {
     const std::int32_t mode = fetch_resume_mode();
-    if (!play::is_game_mode(mode)) {
+    if (!play::is_game_mode(mode) || has_saved_board(mode) == 0) {
         return false;
     }
     apply_best_score(mode, fetch_best_score(mode));

@@ -22,6 +22,11 @@ constexpr EffectFile EFFECT_FILES[] = {
 constexpr std::int32_t RATE_22050 = 1;
 constexpr std::int32_t LEVEL_COUNT = 6;
 
+// A level outside 0 to 5 comes only from a settings file the game did not write.
+std::int32_t nearest_level(std::int32_t level) {
+    return level < 0 ? 0 : (level >= LEVEL_COUNT ? LEVEL_COUNT - 1 : level);
+}
+
 }  // namespace
 
 void GameApp::open_sound() {
@@ -76,25 +81,18 @@ void GameApp::stop_music() {
     }
 }
 
+// A level outside 0 to 5 plays at the nearest level's volume; only level 0 itself mutes.
 void GameApp::set_sound_level(std::int32_t level) {
-    effects_muted_ = 0;
-    // A level outside 0 to 5 comes only from a settings file the game did not write: it gets
-    // the volume of the nearest level, but never the mute.
-    std::int32_t nearest = level < 0 ? 0 : (level >= LEVEL_COUNT ? LEVEL_COUNT - 1 : level);
-    if (level == 0) {
-        effects_muted_ = 1;
-    }
+    effects_muted_ = level == 0 ? 1 : 0;
     for (const EffectFile& effect : EFFECT_FILES) {
         if (sound_ != nullptr) {
-            sound_->set_sound_volume(effect.key, LEVEL_VOLUMES[nearest]);
+            sound_->set_sound_volume(effect.key, LEVEL_VOLUMES[nearest_level(level)]);
         }
     }
 }
 
 void GameApp::set_music_level(std::int32_t level) {
-    if (level >= 0 && level < LEVEL_COUNT) {
-        music_volume_ = LEVEL_VOLUMES[level];
-    }
+    music_volume_ = LEVEL_VOLUMES[nearest_level(level)];
     // Heard at once on the playing music; level 0 keeps it playing, silently.
     if (sound_ != nullptr) {
         sound_->set_voice_volume(music_voice_, music_volume_);

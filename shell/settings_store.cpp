@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/little_endian.h"
+#include "platform/wide_string.h"
 
 namespace shell {
 namespace {
@@ -45,9 +46,10 @@ bool settings_path(const char16_t* name, char16_t* path) {
     return plat::program_file_path(name, path, plat::MAX_PATH_CHARS) != 0;
 }
 
-plat::File* open_path(const char16_t* path, std::int32_t* existed) {
+// The file at path when it is there; *existed tells whether it is.
+plat::File* open_existing(const char16_t* path, plat::FileOpen how, std::int32_t* existed) {
     *existed = plat::file_exists(path) ? 1 : 0;
-    return plat::file_open(path, plat::FileOpen::ReadWriteExclusive);
+    return *existed != 0 ? plat::file_open(path, how) : nullptr;
 }
 
 }  // namespace
@@ -69,7 +71,8 @@ void SettingsStore::set_defaults() {
 
 plat::File* SettingsStore::open_settings_file(const char16_t* name, std::int32_t* existed) {
     char16_t path[plat::MAX_PATH_CHARS];
-    return settings_path(name, path) ? open_path(path, existed) : nullptr;
+    return settings_path(name, path) ? open_existing(path, plat::FileOpen::ReadExclusive, existed)
+                                     : nullptr;
 }
 
 // A file that exists but could not be opened leaves a null handle here, so every read fails
@@ -114,30 +117,44 @@ std::int32_t SettingsStore::read_fields() {
 
 // The whole new file is built in memory, the old file's bytes after the image included, and
 // handed over in one replace: a save cut short by a crash or a full disk leaves the old file.
+// The old file is opened for writing first, though nothing is written through it: a file the
+// player may not write, or that another program holds, stays as it is.
 std::int32_t SettingsStore::save_to_file(const char16_t* name) {
     char16_t path[plat::MAX_PATH_CHARS];
-    std::int32_t existed = 0;
-    file_handle_ = settings_path(name, path) ? open_path(path, &existed) : nullptr;
-    if (file_handle_ == nullptr) {
-        return 1;
+    if (!settings_path(name, path)) {
+        plat::wide_copy(path, plat::MAX_PATH_CHARS, name);
+    } else if (write_file(path)) {
+        return 0;
     }
+    // Play goes on; saying it once is enough for the player to learn where the file is.
+    if (!save_failure_told_) {
+        save_failure_told_ = true;
+        plat::report_file_problem(path, u"cannot be written", plat::file_last_error());
+    }
+    return 1;
+}
+
+bool SettingsStore::write_file(const char16_t* path) {
+    std::int32_t existed = 0;
+    file_handle_ = open_existing(path, plat::FileOpen::ReadWriteExclusive, &existed);
     std::uint8_t* image = nullptr;
     std::size_t tail_size = 0;
-    std::int32_t result = 1;
-    if (image_with_tail(&image, &tail_size)) {
+    bool written = false;
+    if ((existed == 0 || file_handle_ != nullptr) && image_with_tail(&image, &tail_size)) {
         encode(image);
-        result = plat::file_replace(path, image, SETTINGS_FILE_SIZE + tail_size) ? 0 : 1;
+        written = plat::file_replace(path, image, SETTINGS_FILE_SIZE + tail_size);
     }
     delete[] image;
     plat::file_close(file_handle_);
     file_handle_ = nullptr;
-    return result;
+    return written;
 }
 
-// Allocates the new file's image and fills its part after SETTINGS_FILE_SIZE from the old file.
+// Allocates the new file's image and fills its part after SETTINGS_FILE_SIZE from the old file
+// (none when there is no old file).
 bool SettingsStore::image_with_tail(std::uint8_t** image, std::size_t* tail_size) {
     constexpr auto image_bytes = static_cast<std::int64_t>(SETTINGS_FILE_SIZE);
-    const std::int64_t size = plat::file_size(file_handle_);
+    const std::int64_t size = file_handle_ != nullptr ? plat::file_size(file_handle_) : 0;
     if (size < 0 || static_cast<std::uint64_t>(size) > std::numeric_limits<std::size_t>::max()) {
         return false;
     }

@@ -87,11 +87,13 @@ class SettingsStore {
     void set_defaults();
     // 0, or 1 when a read failed; *existed tells whether the file was there.
     std::int32_t load_from_file(const char16_t* name, std::int32_t* existed);
-    // 0, or 1 when the file could not be written; the old file then stays as it was.
+    // 0, or 1 when the file could not be written; the old file then stays as it was. The
+    // first failure is said on standard error.
     std::int32_t save_to_file(const char16_t* name);
-    // The file beside the program, opened for reading and writing by us alone and created
-    // when missing. Null when it cannot be opened, and also when the program's path names no
-    // folder or the full path does not fit; *existed is then left as it was.
+    // The file beside the program, opened for reading by us alone; a missing file is not made
+    // (the first save makes it). Null when it is missing or cannot be opened, and also when the
+    // program's path names no folder or the full path does not fit; *existed is then left as
+    // it was.
     plat::File* open_settings_file(const char16_t* name, std::int32_t* existed);
 
     void get_options(std::int32_t* sound_level, std::int32_t* music_level, std::int32_t* tap_mode,
@@ -129,6 +131,7 @@ class SettingsStore {
     // A save's new image, holding the old file's bytes after SETTINGS_FILE_SIZE; false when
     // they cannot be read, so that a save never drops them.
     bool image_with_tail(std::uint8_t** image, std::size_t* tail_size);
+    bool write_file(const char16_t* path);
 
     plat::File* file_handle_ = nullptr;
     std::uint8_t reserved_block_[RESERVED_BLOCK_SIZE];
@@ -137,6 +140,7 @@ class SettingsStore {
     SavedGame saved_games_[MODE_COUNT];
     std::int32_t help_shown_[MODE_COUNT];
     std::int32_t resume_mode_;
+    bool save_failure_told_ = false;
 };
 
 }  // namespace shell

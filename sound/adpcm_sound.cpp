@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/little_endian.h"
+#include "platform/wide_string.h"
 
 namespace sound {
 
@@ -76,6 +77,7 @@ std::int32_t AdpcmSound::read_image(const char16_t* name, std::int32_t offset) {
     }
     file = plat::file_open(path, plat::FileOpen::ReadExisting);
     if (file == nullptr) {
+        plat::report_file_problem(path, u"cannot be opened", plat::file_last_error());
         return SOUND_FAILED;
     }
     std::uint8_t header[CHUNK_HEADER_BYTES];
@@ -98,9 +100,19 @@ std::int32_t AdpcmSound::read_image(const char16_t* name, std::int32_t offset) {
     data_size = readable ? plat::read_le32(header + 4) : 0;
     if (data_size == 0) {
         close_file();
-        return SOUND_FAILED;
+        return unplayable(offset);
     }
     return SOUND_OK;
+}
+
+// The game plays on without a sound its files cannot give; a Linux user learns which, once, on
+// standard error.
+std::int32_t AdpcmSound::unplayable(std::int32_t offset) const {
+    char16_t problem[64] = u"holds no sound this game can play at offset ";
+    plat::wide_append_number(problem, sizeof problem / sizeof problem[0],
+                             static_cast<std::uint32_t>(offset), 10);
+    plat::report_file_problem(path, problem, 0);
+    return SOUND_FAILED;
 }
 
 bool AdpcmSound::data_fits_file() {

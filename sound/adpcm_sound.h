@@ -46,6 +46,9 @@ class AdpcmSound : public Sound {
     // Opens the image at offset of the named file and walks it to the body of its data chunk:
     // SOUND_OK with file open there, or SOUND_FAILED with no file open.
     std::int32_t read_image(const char16_t* name, std::int32_t offset);
+    // Says on standard error that the image at offset of the file is no sound the game can
+    // play; returns SOUND_FAILED.
+    std::int32_t unplayable(std::int32_t offset) const;
     // With the file at the data chunk's body: true when the file holds all of it.
     bool data_fits_file();
     // True when the parsed format describes whole mono blocks this decoder can stay inside.

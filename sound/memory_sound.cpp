@@ -41,6 +41,9 @@ std::int32_t MemorySound::load_riff(const char16_t* name, std::int32_t offset) {
     delete[] encoded;
     encoded = nullptr;
     close_file();
+    if (result == SOUND_FAILED) {
+        unplayable(offset);
+    }
     if (result == SOUND_OK) {
         owns_samples = true;
         is_source = true;

@@ -28,6 +28,7 @@ enum class ReplaceStage { None, Create, Write, Sync, Rename, SyncFolder };
 struct ReplaceCut {
     ReplaceStage stage;
     std::size_t bytes;  // at Write: the bytes that reach the new file first
+    int error;          // the system's reason the cut replace gives
 };
 
 // Supplied by each backend:
@@ -35,6 +36,8 @@ struct ReplaceCut {
 bool backend_map_path(const char16_t* path, char* out, std::size_t capacity);
 // true when the backend will not open or create this file;
 bool backend_refuses_open(const char16_t* path);
+// true when the backend will not open this file for writing (as a read-only file);
+bool backend_refuses_write(const char16_t* path);
 // where the next replace stops as if the power failed (stage None: nowhere); taken once.
 ReplaceCut backend_take_replace_cut();
 

@@ -13,8 +13,12 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "platform/common/file_backend.h"
+#include "platform/common/wide_text.h"
+#include "platform/shell.h"
 #include "platform/wide_string.h"
 
 namespace plat {
@@ -32,6 +36,20 @@ namespace {
 
 // One read or write call never asks for more, so its count always fits its result.
 constexpr std::size_t CHUNK_BYTES = std::size_t{1} << 30;
+// As many links as the system itself follows in one path.
+constexpr int MAX_LINK_HOPS = 40;
+
+// The handheld keeps the reason of a thread's last failed call; so do we, for the file calls.
+int& last_error() {
+    thread_local int error = 0;
+    return error;
+}
+
+// Keeps why the call failed, for file_last_error; a failing path then reads as one line.
+bool failure(int error) {
+    last_error() = error;
+    return false;
+}
 
 bool write_all(int fd, const void* data, std::size_t size) {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
@@ -41,7 +59,7 @@ bool write_all(int fd, const void* data, std::size_t size) {
             continue;
         }
         if (written <= 0) {
-            return false;
+            return failure(written < 0 ? errno : EIO);
         }
         bytes += written;
         size -= static_cast<std::size_t>(written);
@@ -68,12 +86,6 @@ std::int64_t read_all(int fd, void* buffer, std::size_t size) {
     return static_cast<std::int64_t>(total);
 }
 
-// Only regular files: a folder, a pipe or a device is no file of ours.
-bool is_regular(int fd) {
-    struct stat info;
-    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-}
-
 // The handheld's share modes: a lock held elsewhere refuses the open. Where the file system
 // keeps no locks, the file is opened without one rather than not at all.
 bool share(int fd, FileOpen mode) {
@@ -81,32 +93,52 @@ bool share(int fd, FileOpen mode) {
     return ::flock(fd, kind | LOCK_NB) == 0 || errno != EWOULDBLOCK;
 }
 
-// Opened without blocking, so that a pipe in the file's place cannot hang us, then switched
-// back to blocking.
-int open_regular(const char* path, FileOpen mode) {
-    const int access = mode == FileOpen::ReadExisting ? O_RDONLY : (O_RDWR | O_CREAT);
-    const int fd = ::open(path, access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
-    if (fd < 0) {
-        return -1;
+// Why an opened descriptor is still no file of ours, or 0: only regular files count (a folder,
+// a pipe or a device is none), and a lock held elsewhere refuses it. It is switched back to
+// blocking on the way.
+int refusal_of(int fd, FileOpen mode) {
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        return errno;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
     }
     const int flags = ::fcntl(fd, F_GETFL);
-    if (!is_regular(fd) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
-        !share(fd, mode)) {
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        return errno;
+    }
+    return share(fd, mode) ? 0 : EWOULDBLOCK;
+}
+
+// Opened without blocking, so that a pipe in the file's place cannot hang us.
+int open_regular(const char* path, FileOpen mode) {
+    const int access = mode == FileOpen::ReadWriteExclusive ? O_RDWR : O_RDONLY;
+    const int fd = ::open(path, access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        failure(errno);
+        return -1;
+    }
+    const int refusal = refusal_of(fd, mode);
+    if (refusal != 0) {
         ::close(fd);
+        failure(refusal);
         return -1;
     }
     return fd;
 }
 
 bool map_for_open(const char16_t* path, char* out) {
-    return path != nullptr && detail::backend_map_path(path, out, detail::MAX_LINUX_PATH_BYTES) &&
-           !detail::backend_refuses_open(path);
+    if (path == nullptr || !detail::backend_map_path(path, out, detail::MAX_LINUX_PATH_BYTES)) {
+        return failure(EINVAL);
+    }
+    return !detail::backend_refuses_open(path) || failure(EACCES);
 }
 
 // The new file takes the old one's permissions, so a replace changes only the contents.
 bool keep_mode(const char* target, int fd) {
     struct stat info;
-    return ::stat(target, &info) != 0 || ::fchmod(fd, info.st_mode & 07777) == 0;
+    return ::stat(target, &info) != 0 || ::fchmod(fd, info.st_mode & 07777) == 0 || failure(errno);
 }
 
 // The rename reaches the disk only with its folder. Some file systems cannot sync a folder;
@@ -119,42 +151,85 @@ bool sync_folder(const char* target) {
     folder[length] = 0;
     const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        return false;
+        return failure(errno);
     }
-    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL || failure(errno);
     ::close(fd);
     return synced;
 }
 
+// The file an absolute path names once its symbolic links are followed, into out: a replace
+// puts its new file where that file is (or, for a dangling link, where it is to be), and the
+// link stays a link.
+bool follow_links(const char* path, char* out) {
+    constexpr std::size_t capacity = detail::MAX_LINUX_PATH_BYTES;
+    std::size_t length = std::strlen(path);
+    if (length >= capacity) {
+        return failure(ENAMETOOLONG);
+    }
+    std::memcpy(out, path, length + 1);
+    for (int hop = 0; hop < MAX_LINK_HOPS; ++hop) {
+        struct stat info;
+        if (::lstat(out, &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return true;
+        }
+        char target[capacity];
+        const ssize_t got = ::readlink(out, target, capacity);
+        if (got < 0) {
+            return failure(errno);
+        }
+        length = static_cast<std::size_t>(got);
+        // A relative target lies in the link's own folder.
+        const std::size_t folder =
+            target[0] == '/' ? 0 : static_cast<std::size_t>(std::strrchr(out, '/') - out) + 1;
+        if (folder + length >= capacity) {
+            return failure(ENAMETOOLONG);
+        }
+        std::memcpy(out + folder, target, length);
+        out[folder + length] = 0;
+    }
+    return failure(ELOOP);
+}
+
 // Writes the new contents beside the target and renames them over it. A cut stops at its stage
 // and leaves the disk as a power failure there would: no clean-up, and a failed result.
-bool replace_file(const char* target, const char* temp, const void* data, std::size_t size,
+bool replace_file(const char* target, const void* data, std::size_t size,
                   const detail::ReplaceCut& cut) {
     using detail::ReplaceStage;
+    static const char suffix[] = ".tmp";
+    char temp[detail::MAX_LINUX_PATH_BYTES];
+    const std::size_t length = std::strlen(target);
+    if (length + sizeof suffix > sizeof temp) {
+        return failure(ENAMETOOLONG);
+    }
+    std::memcpy(temp, target, length);
+    std::memcpy(temp + length, suffix, sizeof suffix);
     if (cut.stage == ReplaceStage::Create) {
-        return false;
+        return failure(cut.error);
     }
     ::unlink(temp);  // left by a save that never finished
     const int fd = ::open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
     if (fd < 0) {
-        return false;
+        return failure(errno);
     }
     const bool cut_in_write = cut.stage == ReplaceStage::Write;
     const bool written = write_all(fd, data, cut_in_write ? std::min(cut.bytes, size) : size);
     if (cut_in_write || cut.stage == ReplaceStage::Sync) {
         ::close(fd);
-        return false;
+        return failure(cut.error);
     }
-    const bool synced = written && keep_mode(target, fd) && ::fsync(fd) == 0;
+    bool kept = written && keep_mode(target, fd) && (::fsync(fd) == 0 || failure(errno));
     const bool closed = ::close(fd) == 0;
+    kept = kept && (closed || failure(errno));
     if (cut.stage == ReplaceStage::Rename) {
-        return false;
+        return failure(cut.error);
     }
-    if (!synced || !closed || ::rename(temp, target) != 0) {
+    if (!kept || ::rename(temp, target) != 0) {
+        const int error = kept ? errno : last_error();
         ::unlink(temp);
-        return false;
+        return failure(error);
     }
-    return cut.stage != ReplaceStage::SyncFolder && sync_folder(target);
+    return (cut.stage != ReplaceStage::SyncFolder || failure(cut.error)) && sync_folder(target);
 }
 
 // path followed by ".tmp", in the handheld's form.
@@ -172,20 +247,25 @@ bool temp_name_of(const char16_t* path, char16_t* out) {
 ReadWholeResult read_whole(File* file, std::uint8_t** out_data, std::size_t* out_size) {
     const std::int64_t size = file_size(file);
     if (size < 0) {
+        failure(errno);
         return ReadWholeResult::ReadError;
     }
     if (size == 0) {
         return ReadWholeResult::Empty;
     }
     if (static_cast<std::uint64_t>(size) > std::numeric_limits<std::size_t>::max()) {
+        failure(EFBIG);
         return ReadWholeResult::OutOfMemory;
     }
     const auto count = static_cast<std::size_t>(size);
     auto* data = new (std::nothrow) std::uint8_t[count];
     if (data == nullptr) {
+        failure(ENOMEM);
         return ReadWholeResult::OutOfMemory;
     }
-    if (file_read(file, data, count) != size) {
+    const std::int64_t got = file_read(file, data, count);
+    if (got != size) {
+        failure(got < 0 ? errno : EIO);  // a file cut short while it was read
         delete[] data;
         return ReadWholeResult::ReadError;
     }
@@ -197,8 +277,13 @@ ReadWholeResult read_whole(File* file, std::uint8_t** out_data, std::size_t* out
 }  // namespace
 
 File* file_open(const char16_t* path, FileOpen mode) {
+    last_error() = 0;
     char linux_path[detail::MAX_LINUX_PATH_BYTES];
     if (!map_for_open(path, linux_path)) {
+        return nullptr;
+    }
+    if (mode == FileOpen::ReadWriteExclusive && detail::backend_refuses_write(path)) {
+        failure(EACCES);
         return nullptr;
     }
     const int fd = open_regular(linux_path, mode);
@@ -208,8 +293,13 @@ File* file_open(const char16_t* path, FileOpen mode) {
     File* file = new (std::nothrow) File{fd};
     if (file == nullptr) {
         ::close(fd);
+        failure(ENOMEM);
     }
     return file;
+}
+
+int file_last_error() {
+    return last_error();
 }
 
 void file_close(File* file) {
@@ -254,14 +344,19 @@ bool file_exists(const char16_t* path) {
 }
 
 bool file_replace(const char16_t* path, const void* data, std::size_t size) {
+    last_error() = 0;
     char16_t temp_name[MAX_PATH_CHARS];
-    char target[detail::MAX_LINUX_PATH_BYTES];
-    char temp[detail::MAX_LINUX_PATH_BYTES];
-    if (path == nullptr || !temp_name_of(path, temp_name) || !map_for_open(path, target) ||
-        !map_for_open(temp_name, temp)) {
-        return false;
+    if (path == nullptr || !temp_name_of(path, temp_name)) {
+        return failure(EINVAL);
     }
-    return replace_file(target, temp, data, size, detail::backend_take_replace_cut());
+    // The new file is made beside the one it replaces, under its name followed by ".tmp".
+    if (detail::backend_refuses_open(temp_name)) {
+        return failure(EACCES);
+    }
+    char named[detail::MAX_LINUX_PATH_BYTES];
+    char target[detail::MAX_LINUX_PATH_BYTES];
+    return map_for_open(path, named) && follow_links(named, target) &&
+           replace_file(target, data, size, detail::backend_take_replace_cut());
 }
 
 ReadWholeResult file_read_whole(const char16_t* path, std::uint8_t** out_data,
@@ -286,15 +381,20 @@ ReadWholeResult file_map_whole(const char16_t* path, FileMapping** out_mapping,
     void* address = MAP_FAILED;
     if (size < 0) {
         result = ReadWholeResult::ReadError;
+        failure(errno);
     } else if (size == 0) {
         result = ReadWholeResult::Empty;
     } else if (static_cast<std::uint64_t>(size) > std::numeric_limits<std::size_t>::max()) {
         result = ReadWholeResult::OutOfMemory;
+        failure(EFBIG);
     } else {
         // The descriptor may go at once: the mapping keeps the file.
         address =
             mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, file->fd, 0);
         result = address == MAP_FAILED ? ReadWholeResult::OutOfMemory : ReadWholeResult::Ok;
+        if (address == MAP_FAILED) {
+            failure(errno);
+        }
     }
     file_close(file);
     if (result != ReadWholeResult::Ok) {
@@ -303,6 +403,7 @@ ReadWholeResult file_map_whole(const char16_t* path, FileMapping** out_mapping,
     auto* mapping = new (std::nothrow) FileMapping{address, static_cast<std::size_t>(size)};
     if (mapping == nullptr) {
         munmap(address, static_cast<std::size_t>(size));
+        failure(ENOMEM);
         return ReadWholeResult::OutOfMemory;
     }
     *out_mapping = mapping;
@@ -315,6 +416,25 @@ void file_unmap(FileMapping* mapping) {
     if (mapping != nullptr) {
         munmap(mapping->address, mapping->size);
         delete mapping;
+    }
+}
+
+void report_file_problem(const char16_t* path, const char16_t* problem, int system_error) {
+    char where[detail::MAX_LINUX_PATH_BYTES];
+    const bool mapped =
+        path != nullptr && detail::backend_map_path(path, where, detail::MAX_LINUX_PATH_BYTES);
+    std::string line = mapped ? std::string(where) : utf8_from_wide(path);
+    line += ": ";
+    line += utf8_from_wide(problem);
+    if (system_error != 0) {
+        char reason[256];
+        line += ": ";
+        line += strerror_r(system_error, reason, sizeof reason);
+    }
+    // Every UTF-8 byte gives at most one UTF-16 unit.
+    std::vector<char16_t> text(line.size() + 1);
+    if (detail::utf8_to_utf16(line.c_str(), text.data(), text.size())) {
+        report_diagnostic(text.data());
     }
 }
 

@@ -11,8 +11,12 @@ bool backend_refuses_open(const char16_t*) {
     return false;
 }
 
+bool backend_refuses_write(const char16_t*) {
+    return false;
+}
+
 ReplaceCut backend_take_replace_cut() {
-    return {ReplaceStage::None, 0};
+    return {ReplaceStage::None, 0, 0};
 }
 
 }  // namespace plat::detail

@@ -1,8 +1,11 @@
 // The shell on a desktop: boxes through SDL (or the terminal), the pointer, and memory.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/common/shell_state.h"
 #include "platform/common/wide_text.h"
@@ -115,8 +118,27 @@ void shutdown() {
     SDL_Quit();
 }
 
+namespace {
+
+std::vector<std::string>& said() {
+    static std::vector<std::string>* lines = new std::vector<std::string>();
+    return *lines;
+}
+
+}  // namespace
+
 void report_diagnostic(const char16_t* text) {
-    std::fprintf(stderr, "%s: %s\n", sdl::name(), utf8_from_wide(text).c_str());
+    std::string line = utf8_from_wide(text);
+    std::vector<std::string>& before = said();
+    if (std::find(before.begin(), before.end(), line) != before.end()) {
+        return;
+    }
+    std::fprintf(stderr, "%s: %s\n", sdl::name(), line.c_str());
+    before.push_back(std::move(line));
+}
+
+bool diagnostic_reported() {
+    return !said().empty();
 }
 
 }  // namespace plat

@@ -11,7 +11,8 @@ namespace {
 struct FileFaults {
     std::mutex lock;
     char16_t refused[MAX_PATH_CHARS] = {};  // empty: none
-    detail::ReplaceCut cut = {detail::ReplaceStage::None, 0};
+    char16_t write_refused[MAX_PATH_CHARS] = {};
+    detail::ReplaceCut cut = {detail::ReplaceStage::None, 0, 0};
 };
 
 FileFaults& faults() {
@@ -29,6 +30,17 @@ const char16_t* name_of(const char16_t* path) {
     return name;
 }
 
+bool names(const char16_t* path, const char16_t* name) {
+    return name[0] != 0 && wide_equal(name_of(path), name);
+}
+
+// name into a fault's slot; null or too long empties it.
+void keep_name(char16_t (&slot)[MAX_PATH_CHARS], const char16_t* name) {
+    if (name == nullptr || !wide_copy(slot, MAX_PATH_CHARS, name)) {
+        slot[0] = 0;
+    }
+}
+
 }  // namespace
 
 namespace detail {
@@ -36,14 +48,20 @@ namespace detail {
 bool backend_refuses_open(const char16_t* path) {
     FileFaults& state = faults();
     std::lock_guard<std::mutex> guard(state.lock);
-    return state.refused[0] != 0 && wide_equal(name_of(path), state.refused);
+    return names(path, state.refused);
+}
+
+bool backend_refuses_write(const char16_t* path) {
+    FileFaults& state = faults();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return names(path, state.write_refused);
 }
 
 ReplaceCut backend_take_replace_cut() {
     FileFaults& state = faults();
     std::lock_guard<std::mutex> guard(state.lock);
     const ReplaceCut cut = state.cut;
-    state.cut = {ReplaceStage::None, 0};
+    state.cut = {ReplaceStage::None, 0, 0};
     return cut;
 }
 
@@ -54,22 +72,25 @@ namespace test {
 void refuse_open(const char16_t* name) {
     FileFaults& state = faults();
     std::lock_guard<std::mutex> guard(state.lock);
-    std::size_t i = 0;
-    for (; name != nullptr && name[i] != 0 && i + 1 < MAX_PATH_CHARS; ++i) {
-        state.refused[i] = name[i];
-    }
-    state.refused[i] = 0;
+    keep_name(state.refused, name);
 }
 
-void cut_next_replace(ReplaceStage stage, std::size_t bytes) {
+void refuse_write(const char16_t* name) {
     FileFaults& state = faults();
     std::lock_guard<std::mutex> guard(state.lock);
-    state.cut = {stage, bytes};
+    keep_name(state.write_refused, name);
+}
+
+void cut_next_replace(ReplaceStage stage, std::size_t bytes, int error) {
+    FileFaults& state = faults();
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.cut = {stage, bytes, error};
 }
 
 void reset_files() {
     set_module_path(nullptr, nullptr);
     refuse_open(nullptr);
+    refuse_write(nullptr);
     cut_next_replace(ReplaceStage::None);
 }
 

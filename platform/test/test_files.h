@@ -1,6 +1,7 @@
 // The headless backend's files: a program folder that tests choose, and faults on demand.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 
 #include "platform/common/file_backend.h"
@@ -19,10 +20,14 @@ void set_module_path(const char16_t* module_path, const char* real_folder);
 // replace writes its new file beside the old one under the old name followed by ".tmp".
 // Null lets every file open again.
 void refuse_open(const char16_t* name);
+// Files whose name is name open only for reading, as a read-only file does for an ordinary
+// user (the tests run as root, who may write anything). Null lifts it.
+void refuse_write(const char16_t* name);
 
-// The next file_replace stops at stage and fails, leaving the disk as a power failure there
-// would; at ReplaceStage::Write the new file has received its first bytes bytes.
-void cut_next_replace(ReplaceStage stage, std::size_t bytes = 0);
+// The next file_replace stops at stage and fails with the system's reason error, leaving the
+// disk as a power failure (or a full disk) there would; at ReplaceStage::Write the new file has
+// received its first bytes bytes.
+void cut_next_replace(ReplaceStage stage, std::size_t bytes = 0, int error = EIO);
 
 // Everything above back to how the backend starts.
 void reset_files();

@@ -1,4 +1,5 @@
 // The shell of the headless backend: everything recorded, nothing shown.
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/common/shell_state.h"
@@ -47,7 +48,15 @@ void startup(const StartupConfig& config) {
 void shutdown() {}
 
 void report_diagnostic(const char16_t* text) {
-    test::state().diagnostics.push_back(text != nullptr ? text : u"");
+    std::vector<std::u16string>& said = test::state().diagnostics;
+    const std::u16string line = text != nullptr ? text : u"";
+    if (std::find(said.begin(), said.end(), line) == said.end()) {
+        said.push_back(line);
+    }
+}
+
+bool diagnostic_reported() {
+    return !test::state().diagnostics.empty();
 }
 
 }  // namespace plat

@@ -1,10 +1,13 @@
 // A whole game replayed headless from a fixed start, by a player that only reads the screen
-// (the menu and the play screen as they stand at each frame) and only touches the stylus and
-// the keys: the splash, the options, an endless game to its first level end, the help page, a
-// hint, an action game until its time runs out, a restart, the menu, a resume, the exit box;
-// then a second start that resumes the game left at exit and is closed by the system. Every
+// (the menu and the play screen as they stand at each frame), only touches the stylus and the
+// keys, and now and then waits: the splash, the options, an endless game to its first level
+// end, the help page, a hint, an action game until its time runs out, a restart, the menu, a
+// resume, the exit box. Then four more starts: the game left at exit resumed, lost by waiting,
+// left for the menu and the window closed there; the main menu (not the lost game), the endless
+// game continued and the window closed while its pieces fall; a start closed in its first
+// frames; and a start that finds everything as it was and offers the game closed in play. Every
 // step checks what the screens show and which sounds were asked for; korvanes.cfg is checked
-// at the end, and read unchanged by the program of the other screen size.
+// after each start, and read unchanged by the program of the other screen size.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,6 +53,33 @@ bool is_vga() {
     return screen().screen_width == 480;
 }
 
+std::vector<std::int32_t> kinds_of(const Board& board) {
+    std::vector<std::int32_t> kinds;
+    for (const BoardCell& cell : board) {
+        kinds.push_back(cell.kind);
+    }
+    return kinds;
+}
+std::vector<std::int32_t> bombs_of(const Board& board) {
+    std::vector<std::int32_t> bombs;
+    for (const BoardCell& cell : board) {
+        bombs.push_back(cell.bomb);
+    }
+    return bombs;
+}
+
+// A game's cells and progress as the screen showed them at the moment it was saved.
+struct SeenGame {
+    std::vector<std::int32_t> kinds;
+    std::vector<std::int32_t> bombs;
+    std::array<std::int32_t, 6> progress{};
+};
+SeenGame seen_game(const GameScreen& s) {
+    return {kinds_of(s.board),
+            bombs_of(s.board),
+            {s.level, s.score, s.level_target, s.level_progress, s.time_capacity, s.time_left}};
+}
+
 // The game as the player's program runs it; the sounds it asks for are written down on the
 // way to the engine.
 class Game : public shell::GameApp {
@@ -87,8 +117,15 @@ class Game : public shell::GameApp {
         taken.swap(sounds);
         return taken;
     }
+    // What the screen held when its game was last saved: the test cannot see a save made at
+    // the close.
+    void store_saved_progress(std::int32_t mode, const std::int32_t progress[6]) override {
+        GameApp::store_saved_progress(mode, progress);
+        last_saved = seen_game(*game_screen());
+    }
 
     std::vector<std::int32_t> sounds;
+    SeenGame last_saved;
 };
 
 int count_of(const std::vector<std::int32_t>& keys, std::int32_t key) {
@@ -181,33 +218,6 @@ bool best_move(const Board& board, Move* move) {
         }
     }
     return !moves.empty();
-}
-
-std::vector<std::int32_t> kinds_of(const Board& board) {
-    std::vector<std::int32_t> kinds;
-    for (const BoardCell& cell : board) {
-        kinds.push_back(cell.kind);
-    }
-    return kinds;
-}
-std::vector<std::int32_t> bombs_of(const Board& board) {
-    std::vector<std::int32_t> bombs;
-    for (const BoardCell& cell : board) {
-        bombs.push_back(cell.bomb);
-    }
-    return bombs;
-}
-
-// A game's cells and progress as the screen showed them at the moment it was saved.
-struct SeenGame {
-    std::vector<std::int32_t> kinds;
-    std::vector<std::int32_t> bombs;
-    std::array<std::int32_t, 6> progress{};
-};
-SeenGame seen_game(const GameScreen& s) {
-    return {kinds_of(s.board),
-            bombs_of(s.board),
-            {s.level, s.score, s.level_target, s.level_progress, s.time_capacity, s.time_left}};
 }
 
 // --- The settings file.
@@ -768,14 +778,21 @@ TEST_F(GameReplay, AWholeGameFromTheSplashToTheExitBoxAndBackAgain) {
     EXPECT_GT(best[MODE_ENDLESS_LINES], 0);
     EXPECT_GT(best[MODE_ACTION_LINES], 0);
 
-    // The second start resumes the game left at exit.
+    // The second start resumes the game left at exit; the player lets it run out of time,
+    // goes to the menu and closes the window there.
     first.reset();
     fresh_device();
-    Game again;
-    Player second(&again);
-    auto play2 = [&]() -> GameScreen& { return *again.game_screen(); };
+    auto again = std::make_unique<Game>();
+    Player second(again.get());
+    auto play2 = [&]() -> GameScreen& { return *again->game_screen(); };
+    auto box2 = [&](MessageKind kind) {
+        return [&, kind] {
+            return !again->menu_screen()->is_active() && play2().state == STATE_BUSY &&
+                   play2().sequence == SEQ_MESSAGE && play2().message == kind;
+        };
+    };
     second.add({"the saved game with the box that offers it",
-                [&] { return !again.menu_screen()->is_active(); },
+                [&] { return !again->menu_screen()->is_active(); },
                 [&] {
                     const GameScreen& s = play2();
                     EXPECT_EQ(s.state, STATE_BUSY);
@@ -785,9 +802,9 @@ TEST_F(GameReplay, AWholeGameFromTheSplashToTheExitBoxAndBackAgain) {
                     EXPECT_EQ(s.options.tap_mode, TAP_DIRECTIONAL);
                     EXPECT_EQ(s.best_score[MODE_ACTION_LINES - 1], best[MODE_ACTION_LINES]);
                     expect_same_game(seen_game(s), action_at_exit);
-                    EXPECT_EQ(again.music_heard_at(), -1) << "no music with a game to resume";
-                    EXPECT_EQ(again.effect_volume(SOUND_REMOVE), shell::LEVEL_VOLUMES[4]);
-                    EXPECT_EQ(again.take_sounds(), std::vector<std::int32_t>{});
+                    EXPECT_EQ(again->music_heard_at(), -1) << "no music with a game to resume";
+                    EXPECT_EQ(again->effect_volume(SOUND_REMOVE), shell::LEVEL_VOLUMES[4]);
+                    EXPECT_EQ(again->take_sounds(), std::vector<std::int32_t>{});
                     second.tap_box_button(MSG_RESUME_OR_MENU, 0);
                     return true;
                 },
@@ -800,19 +817,150 @@ TEST_F(GameReplay, AWholeGameFromTheSplashToTheExitBoxAndBackAgain) {
                     return true;
                 },
                 5});
-    second.add({"its removal, then the window closed",
+    second.add({"its removal, then a wait until the time has run out",
                 [&] { return play2().state == STATE_READY && second.idle(); },
                 [&] {
                     EXPECT_NE(kinds_of(play2().board), action_at_exit.kinds);
-                    EXPECT_GE(count_of(again.take_sounds(), SOUND_REMOVE), 1);
-                    test::post_now(test::close_request());
+                    EXPECT_GE(count_of(again->take_sounds(), SOUND_REMOVE), 1);
+                    best[MODE_ACTION_LINES] = std::max(best[MODE_ACTION_LINES], play2().score);
+                    // At three units a millisecond the bar of level 1 drains in minutes.
+                    test::advance_ms(static_cast<std::uint32_t>(play2().time_left / 3 + 1000));
                     return true;
                 },
                 200});
-    run(&again, &second, 400, 60000);
-    // Closing saves nothing of the play since the start: the file is as the exit box left it.
+    second.add({"the game-over box: menu", box2(MSG_GAME_OVER),
+                [&] {
+                    second.tap_box_button(MSG_GAME_OVER, 0);
+                    return true;
+                },
+                5});
+    second.add({"the menu, then the window closed",
+                [&] { return again->menu_screen()->is_active() && second.idle(); },
+                [&] {
+                    test::post_now(test::close_request());
+                    return true;
+                },
+                5});
+    run(again.get(), &second, 400, 30 * 60 * 1000);
+    // The lost game is gone, and nothing names it for the next start; its best score stays.
+    const Bytes after_loss = read_file("korvanes.cfg");
+    Bytes expected_after_loss = file;
+    menu_test::put_le32(&expected_after_loss,
+                        shell::BEST_SCORES_OFFSET + 4 * (MODE_ACTION_LINES - 1),
+                        best[MODE_ACTION_LINES]);
+    std::fill(expected_after_loss.begin() + static_cast<std::ptrdiff_t>(game_at(MODE_ACTION_LINES)),
+              expected_after_loss.begin() +
+                  static_cast<std::ptrdiff_t>(game_at(MODE_ACTION_LINES) + shell::SAVED_GAME_SIZE),
+              0);
+    menu_test::put_le32(&expected_after_loss, shell::RESUME_MODE_OFFSET, 0);
+    EXPECT_TRUE(same_bytes(after_loss, expected_after_loss));
+
+    // The third start shows the main menu, not the empty record of the lost game. The player
+    // continues the endless game from there, makes a move and closes the window while its
+    // pieces still fall.
+    again.reset();
+    fresh_device();
+    auto third_game = std::make_unique<Game>();
+    Game& third = *third_game;
+    Player third_player(&third);
+    auto play3 = [&]() -> GameScreen& { return *third.game_screen(); };
+    Move third_move{-1, -1, -1, -1, 0};
+    third_player.add({"the main menu", [] { return true; },
+                      [&] {
+                          EXPECT_TRUE(third.menu_screen()->is_active());
+                          EXPECT_EQ(third.menu_screen()->page, shell::MENU_PAGE_MAIN);
+                          EXPECT_EQ(third.music_heard_at(), shell::LEVEL_VOLUMES[2]);
+                          third_player.tap(l.menu_items[0]);
+                          return true;
+                      },
+                      1});
+    third_player.add({"the endless game offered: continue",
+                      [&] {
+                          return !third.menu_screen()->is_active() &&
+                                 play3().sequence == SEQ_MESSAGE &&
+                                 play3().message == MSG_RESUME_OR_NEW;
+                      },
+                      [&] {
+                          expect_same_game(seen_game(play3()), endless_left);
+                          third_player.tap_box_button(MSG_RESUME_OR_NEW, 0);
+                          return true;
+                      },
+                      5});
+    third_player.add({"a move", [&] { return play3().state == STATE_READY && third_player.idle(); },
+                      [&] {
+                          EXPECT_TRUE(best_move(play3().board, &third_move));
+                          third_player.swap_by_tap(third_move);
+                          return true;
+                      },
+                      5});
+    third_player.add({"its pieces on their way: the window closed",
+                      [&] { return play3().state == STATE_BUSY && play3().sequence == SEQ_REMOVE; },
+                      [&] {
+                          test::post_now(test::close_request());
+                          return true;
+                      },
+                      20});
+    run(&third, &third_player, 400, 60000);
+    // The game was played out and saved at rest, and is named for the next start.
+    const SeenGame closed_in_play = third.last_saved;
+    ASSERT_EQ(closed_in_play.kinds.size(), 64u);
+    for (std::int32_t kind : closed_in_play.kinds) {
+        EXPECT_TRUE(kind >= 0 && kind <= PIECE_CRYSTAL) << "a hole in the saved board: " << kind;
+    }
+    EXPECT_GT(closed_in_play.progress[1], endless_left.progress[1]) << "the move scored";
+    best[MODE_ENDLESS_LINES] = std::max(best[MODE_ENDLESS_LINES], closed_in_play.progress[1]);
+    const Bytes after_close = read_file("korvanes.cfg");
+    Bytes expected_after_close = after_loss;
+    menu_test::put_le32(&expected_after_close, shell::BEST_SCORES_OFFSET, best[MODE_ENDLESS_LINES]);
+    for (std::size_t i = 0; i < 64; ++i) {
+        const std::size_t at = game_at(MODE_ENDLESS_LINES) + shell::SAVED_CELL_SIZE * i;
+        menu_test::put_le32(&expected_after_close, at, closed_in_play.kinds[i]);
+        menu_test::put_le32(&expected_after_close, at + 4, closed_in_play.bombs[i]);
+    }
+    for (std::size_t k = 0; k < 6; ++k) {
+        menu_test::put_le32(&expected_after_close,
+                            game_at(MODE_ENDLESS_LINES) + shell::SAVED_PROGRESS_OFFSET + 4 * k,
+                            closed_in_play.progress[k]);
+    }
+    menu_test::put_le32(&expected_after_close, shell::RESUME_MODE_OFFSET, MODE_ENDLESS_LINES);
+    EXPECT_TRUE(same_bytes(after_close, expected_after_close));
+    third_game.reset();
+
+    // The fourth start is closed in its first frames, before the settings are read: the file
+    // is left as it was.
+    fresh_device();
+    {
+        Game fourth;
+        Player nobody(&fourth);
+        test::at_flip(1, test::close_request());
+        run(&fourth, &nobody, 20, 10000);
+        EXPECT_FALSE(fourth.running());
+    }
+    EXPECT_TRUE(same_bytes(read_file("korvanes.cfg"), after_close));
+
+    // The fifth start finds every setting and the game closed in play, and offers it; the
+    // window is closed under its box, which leaves the file as it was once more.
+    fresh_device();
+    Game fifth;
+    Player fifth_player(&fifth);
+    fifth_player.add(
+        {"the game closed in play, offered", [&] { return !fifth.menu_screen()->is_active(); },
+         [&] {
+             const GameScreen& s = *fifth.game_screen();
+             EXPECT_EQ(s.message, MSG_RESUME_OR_MENU);
+             EXPECT_EQ(s.mode, MODE_ENDLESS_LINES);
+             EXPECT_EQ((std::array<std::int32_t, 4>{s.options.sound_level, s.options.music_level,
+                                                    s.options.tap_mode, s.options.detail_level}),
+                       OPTIONS_CHOSEN);
+             EXPECT_EQ(s.best_score[MODE_ENDLESS_LINES - 1], best[MODE_ENDLESS_LINES]);
+             expect_same_game(seen_game(s), closed_in_play);
+             test::post_now(test::close_request());
+             return true;
+         },
+         5});
+    run(&fifth, &fifth_player, 400, 60000);
     const Bytes after = read_file("korvanes.cfg");
-    EXPECT_TRUE(same_bytes(after, file));
+    EXPECT_TRUE(same_bytes(after, after_close));
 
     // What the program of the other size reads: this program's file, kept beside the test.
     if (std::getenv("KORV_UPDATE_GOLDEN") != nullptr) {

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/test/test_backend.h"
 #include "platform/test/test_files.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/temp_folder.h"
@@ -177,6 +179,27 @@ TEST_F(ImageStoreTest, AFailedLoadHandsOutNothing) {
         EXPECT_EQ(alpha, untouched);
     }
     EXPECT_EQ(store_.surface_count(), 0);
+}
+
+// The game draws on without them, so a Linux user learns on standard error which pictures
+// gfx.dat could not give: each once, however often it is asked for.
+TEST_F(ImageStoreTest, APictureTheArchiveCannotGiveIsSaidOnce) {
+    plat::test::reset();
+    open();
+    for (int round = 0; round < 2; ++round) {
+        kit::Surface* colour = nullptr;
+        kit::Surface* alpha = nullptr;
+        store_.load_image(u"/missing.png", &colour, &alpha, images::LOAD_BOTH);
+        store_.load_image(u"/junk.png", &colour, nullptr, images::LOAD_COLOUR);
+        store_.load_mirror_set(u"/junk.png", 4, &colour);
+        store_.load_image(u"/rgba.png", &colour, nullptr, images::LOAD_COLOUR);
+    }
+    const std::string archive = folder_.path() + "/gfx.dat: ";
+    ASSERT_EQ(plat::test::diagnostics().size(), 2u);
+    for (const auto& [line, text] : {std::pair{0, archive + "holds no picture /missing.png"},
+                                     std::pair{1, archive + "holds a damaged picture /junk.png"}}) {
+        EXPECT_EQ(plat::test::diagnostics()[line], std::u16string(text.begin(), text.end()));
+    }
 }
 
 TEST_F(ImageStoreTest, AnImageWithoutAlphaGivesAMaskThatCopiesEveryPixel) {

@@ -153,13 +153,14 @@ TEST_F(AnswerTest, MenuAfterGameOverRaisesTheBestToABetterScore) {
     EXPECT_EQ(screen->best_score[MODE_ACTION_LINES - 1], 901);
 }
 
-TEST_F(AnswerTest, RestartRaisesTheBestBeforeTheNewGame) {
+// The saved game of the mode is the lost game's own earlier state: it goes, as with MENU.
+TEST_F(AnswerTest, RestartRaisesTheBestAndDiscardsTheSaveBeforeTheNewGame) {
     open(MSG_GAME_OVER);
     screen->score = 1200;
     screen->answer_message_box(MSG_GAME_OVER, 1);
-    ASSERT_FALSE(app.requests().empty());
-    EXPECT_EQ(app.requests().front(), "best 2 1200");
-    EXPECT_EQ(app.count("discard"), 0);
+    ASSERT_GE(app.requests().size(), 2u);
+    EXPECT_EQ(app.requests()[0], "best 2 1200");
+    EXPECT_EQ(app.requests()[1], "discard 2");
     EXPECT_EQ(screen->best_score[MODE_ACTION_LINES - 1], 1200);
     EXPECT_EQ(screen->state, STATE_BUSY);
     EXPECT_EQ(screen->sequence, SEQ_LEVEL_INTRO) << "a new game begins";

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -64,10 +65,22 @@ class WatchedGame : public shell::GameApp {
         return result;
     }
 
+    // The game as the screen held it when it was saved, in the file's order of words.
+    void store_saved_progress(std::int32_t mode, const std::int32_t progress[6]) override {
+        GameApp::store_saved_progress(mode, progress);
+        saved.clear();
+        for (const BoardCell& cell : game_screen()->board) {
+            saved.push_back(cell.kind);
+            saved.push_back(cell.bomb);
+        }
+        saved.insert(saved.end(), progress, progress + 6);
+    }
+
     int play_frames = 0;
     bool divisors_ok = true;
     bool kinds_ok = true;
     std::function<void(WatchedGame&, int)> on_play_frame;
+    std::vector<std::int32_t> saved;
 };
 
 class PlayRun : public ProgramFolder {
@@ -177,6 +190,88 @@ TEST_F(PlayRun, ASavedGameIsInTheFileAtOnce) {
     EXPECT_EQ(after, expected);
 }
 
+// Closing the window is how a desktop player quits: the game in play is kept as the exit box's
+// YES keeps it, whatever the screen shows, and a lost game keeps only its best score.
+TEST_F(PlayRun, ClosingTheWindowKeepsTheGameInPlay) {
+    const Bytes file = saved_game_file();  // a mode-2 game, best 9000
+    struct Case {
+        const char* what;
+        std::function<void(GameScreen&)> set;
+        bool lost;
+    };
+    const auto box = [](MessageKind kind) {
+        return [kind](GameScreen& s) {
+            s.message = kind;
+            s.sequence = SEQ_MESSAGE;
+            s.state = STATE_BUSY;
+        };
+    };
+    const Case cases[] = {
+        {"ready", [](GameScreen&) {}, false},
+        {"the help page", [](GameScreen& s) { s.state = STATE_HELP; }, false},
+        {"the exit box", box(MSG_CONFIRM_EXIT), false},
+        {"pieces on their way",
+         [](GameScreen& s) {
+             for (std::int32_t x = 0; x < 3; ++x) {
+                 play::cell_at(s.board, x, 0).kind = 5;
+             }
+             ASSERT_NE(s.find_matches(), 0);
+             s.collect_matches();
+             s.sequence = SEQ_REMOVE;
+             s.sequence_frame = 0;
+             s.state = STATE_BUSY;
+         },
+         false},
+        {"the game-over box", box(MSG_GAME_OVER), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WatchedGame game;
+        std::int32_t score_at_close = 0;
+        game.on_play_frame = [&](WatchedGame& g, int frame) {
+            GameScreen& s = *g.game_screen();
+            if (frame == 5) {
+                s.answer_message_box(MSG_RESUME_OR_MENU, 0);  // continue
+                s.score = 12000;                              // above the best
+                c.set(s);
+                score_at_close = s.score;
+                test::post_now(test::close_request());
+            }
+        };
+        const Bytes after = run_on(file, &game, true);
+        Bytes expected = file;
+        put_le32(&expected, best_offset(2), score_at_close);
+        if (c.lost) {
+            std::fill(expected.begin() + static_cast<std::ptrdiff_t>(game_offset(2)),
+                      expected.begin() + static_cast<std::ptrdiff_t>(game_offset(3)), 0);
+            put_le32(&expected, shell::RESUME_MODE_OFFSET, 0);
+            EXPECT_TRUE(game.saved.empty());
+        } else {
+            ASSERT_EQ(game.saved.size(), 134u);
+            for (std::size_t i = 0; i < game.saved.size(); ++i) {
+                put_le32(&expected, game_offset(2) + 4 * i, game.saved[i]);
+            }
+            for (std::size_t i = 0; i < 128; i += 2) {
+                EXPECT_TRUE(game.saved[i] >= 0 && game.saved[i] <= PIECE_CRYSTAL)
+                    << "the game is saved at rest, with no hole in its board";
+            }
+            put_le32(&expected, best_offset(2), std::max(score_at_close, game.saved[129]));
+        }
+        EXPECT_EQ(after, expected);
+    }
+}
+
+// A mode named for resumption whose game was discarded (all its cells zero) resumes nothing:
+// the menu comes, not a board of one colour that is over at once.
+TEST_F(PlayRun, AModeNamedWithoutASavedGameLeavesTheMenu) {
+    Bytes file = saved_game_file();
+    std::fill(file.begin() + static_cast<std::ptrdiff_t>(game_offset(2)),
+              file.begin() + static_cast<std::ptrdiff_t>(game_offset(3)), 0);
+    WatchedGame game;
+    EXPECT_EQ(run_on(file, &game), file);
+    EXPECT_EQ(game.play_frames, 0);
+}
+
 struct BadFile {
     const char* name;
     std::function<void(Bytes*)> damage;
@@ -189,9 +284,12 @@ void fill_random(Bytes* image, std::uint32_t seed) {
     }
 }
 
-// The progress of mode m set to six values.
+// A game of mode m, named for resumption: a board of colours and a progress of six values.
 std::function<void(Bytes*)> progress_of(std::int32_t m, std::vector<std::int32_t> values) {
     return [m, values](Bytes* image) {
+        for (std::int32_t i = 0; i < 64; ++i) {
+            put_le32(image, cell_offset(m, i % 8, i / 8), (i * 3 + i / 8) % 7);
+        }
         for (std::int32_t k = 0; k < 6; ++k) {
             put_le32(image, progress_offset(m, k), values[k]);
         }
@@ -236,24 +334,42 @@ const BadFile BAD_FILES[] = {
     {"lowest values", progress_of(4, {S32_MIN, S32_MIN, S32_MIN, S32_MIN, S32_MIN, S32_MIN})},
     {"kinds out of range",
      [](Bytes* f) {
+         progress_of(1, {1, 0, 5500, 0, 2500000, 1250000})(f);
          for (std::int32_t i = 0; i < 64; ++i) {
              const std::int32_t kinds[] = {99, -7, 8, S32_MIN, S32_MAX, -1, 7, 3};
              put_le32(f, cell_offset(1, i % 8, i / 8), kinds[i % 8]);
              put_le32(f, cell_offset(1, i % 8, i / 8) + 4, i * 977);
          }
-         progress_of(1, {1, 0, 5500, 0, 2500000, 1250000})(f);
      }},
 };
 
 // Whatever a file holds, the resumed game gets frames with a bar that can be divided, on a
-// board of kinds that exist, and the file comes back as it was: nothing was changed.
+// board of kinds that exist, and the file comes back as it was: nothing was changed. Only a
+// game that the file holds as lost already (its bar run out) ends at the close as a lost game
+// does: its best score kept, the game gone.
 TEST_F(PlayRun, AnyFileStartsAPlayableGameAndComesBackUnchanged) {
     for (const BadFile& bad : BAD_FILES) {
         SCOPED_TRACE(bad.name);
         Bytes file(shell::SETTINGS_FILE_SIZE);
         bad.damage(&file);
+        const std::int32_t mode = le32(file, shell::RESUME_MODE_OFFSET);
         WatchedGame game;
-        EXPECT_EQ(run_on(file, &game), file);
+        bool lost = false;
+        std::int32_t score = 0;
+        game.on_play_frame = [&](WatchedGame& g, int) {
+            const GameScreen& s = *g.game_screen();
+            lost = s.state == STATE_BUSY && s.sequence == SEQ_MESSAGE && s.message == MSG_GAME_OVER;
+            score = s.score;
+        };
+        const Bytes after = run_on(file, &game);
+        Bytes expected = file;
+        if (lost) {
+            put_le32(&expected, best_offset(mode), std::max(le32(file, best_offset(mode)), score));
+            std::fill(expected.begin() + static_cast<std::ptrdiff_t>(game_offset(mode)),
+                      expected.begin() + static_cast<std::ptrdiff_t>(game_offset(mode + 1)), 0);
+            put_le32(&expected, shell::RESUME_MODE_OFFSET, 0);
+        }
+        EXPECT_EQ(after, expected) << (lost ? "lost at once" : "still in play");
         EXPECT_GT(game.play_frames, 50);
         EXPECT_TRUE(game.divisors_ok);
         EXPECT_TRUE(game.kinds_ok);
@@ -269,15 +385,17 @@ TEST_F(PlayRun, ADamagedGameSavedAgainChangesNothingElse) {
         const std::int32_t mode = le32(file, shell::RESUME_MODE_OFFSET);
         WatchedGame game;
         std::vector<std::int32_t> progress;
+        Bytes after;  // as the save left it: a game lost at once is discarded at the close
         game.on_play_frame = [&](WatchedGame& g, int frame) {
             if (frame == 5) {
                 const GameScreen& s = *g.game_screen();
                 progress = {s.level,          s.score,         s.level_target,
                             s.level_progress, s.time_capacity, s.time_left};
                 g.game_screen()->save_game();
+                after = read_file(settings_path());
             }
         };
-        const Bytes after = run_on(file, &game, true);
+        run_on(file, &game, true);
         ASSERT_EQ(after.size(), file.size());
         for (std::size_t i = 0; i < file.size(); ++i) {
             const bool own = (i >= game_offset(mode) && i < game_offset(mode + 1)) ||

@@ -198,6 +198,33 @@ TEST_F(Bridge, NoGameIsResumedForAModeOutsideOneToFour) {
     }
 }
 
+// Its empty record would come back as a board of one colour, over at once.
+TEST_F(Bridge, NoGameIsResumedForAModeWhoseGameWasDiscarded) {
+    BridgeApp app;
+    const std::int32_t progress[6] = {2, 5000, 24000, 100, 10000000, 4000000};
+    app.store_saved_progress(2, progress);  // a progress alone is no saved game
+    app.store_resume_mode(2);
+    app.game_screen()->level = 77;
+    EXPECT_FALSE(app.resume());
+    EXPECT_EQ(app.game_screen()->level, 77);
+}
+
+TEST_F(Bridge, DiscardingAGameAlsoUnnamesItForTheNextStart) {
+    struct Case {
+        std::int32_t resume_mode, discarded, expected;
+    };
+    const Case cases[] = {{2, 2, 0}, {3, 2, 3}, {0, 2, 0}, {9, 9, 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "resume " << c.resume_mode << ", discard " << c.discarded);
+        BridgeApp app;
+        app.store_saved_cell(2, 0, 0, 5, 0);
+        app.store_resume_mode(c.resume_mode);
+        app.discard_saved_game(c.discarded);
+        EXPECT_EQ(app.fetch_resume_mode(), c.expected);
+    }
+}
+
 TEST(BridgeWithoutStore, AnswersAsForNoModeAndSavesNothing) {
     shell::AppConfig config = bridge_config();
     class EmptyApp : public shell::GameApp {

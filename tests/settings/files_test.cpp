@@ -3,11 +3,15 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <string>
 
 #include "platform/common/file_backend.h"
 #include "platform/files.h"
+#include "platform/test/test_backend.h"
 #include "platform/test/test_files.h"
 #include "tests/settings/settings_helpers.h"
 
@@ -238,6 +242,99 @@ TEST_F(Files, ReplaceThatCannotMakeItsNewFileLeavesTheOldOne) {
     EXPECT_FALSE(plat::file_replace(IN_FOLDER, "new", 3));
     EXPECT_EQ(read_file(path_of("data.bin")), (Bytes{1, 2, 3}));
     EXPECT_FALSE(plat::file_replace(u"\\Program Files\\Korvanes\\missing folder\\x", "a", 1));
+}
+
+// The system's reason for each failed open, as the handheld keeps its last error.
+TEST_F(Files, AFailedOpenKeepsTheSystemsReason) {
+    std::filesystem::create_directory(path_of("folder"));
+    write_file(path_of("data.bin"), {1});
+    struct Case {
+        const char16_t* path;
+        FileOpen mode;
+        int reason;  // 0: it opens
+    };
+    const Case cases[] = {
+        {u"\\Program Files\\Korvanes\\missing", FileOpen::ReadExisting, ENOENT},
+        {u"\\Program Files\\Korvanes\\folder", FileOpen::ReadExclusive, EISDIR},
+        {IN_FOLDER, FileOpen::ReadWriteExclusive, 0},
+        {u"relative", FileOpen::ReadExisting, EINVAL},
+    };
+    for (const Case& c : cases) {
+        plat::File* file = plat::file_open(c.path, c.mode);
+        EXPECT_EQ(file != nullptr, c.reason == 0);
+        EXPECT_EQ(plat::file_last_error(), c.reason);
+        plat::file_close(file);
+    }
+    plat::test::refuse_write(u"data.bin");
+    EXPECT_EQ(plat::file_open(IN_FOLDER, FileOpen::ReadWriteExclusive), nullptr);
+    EXPECT_EQ(plat::file_last_error(), EACCES);
+    plat::File* reader = plat::file_open(IN_FOLDER, FileOpen::ReadExclusive);
+    EXPECT_NE(reader, nullptr) << "a file that may not be written still reads";
+    plat::file_close(reader);
+}
+
+TEST_F(Files, NoOpenMakesAFile) {
+    for (FileOpen mode :
+         {FileOpen::ReadExisting, FileOpen::ReadExclusive, FileOpen::ReadWriteExclusive}) {
+        EXPECT_EQ(plat::file_open(IN_FOLDER, mode), nullptr);
+    }
+    EXPECT_FALSE(exists(path_of("data.bin")));
+}
+
+// A replace through a link writes the file the link points to, whole, and the link stays.
+TEST_F(Files, ReplaceFollowsLinksAndKeepsThem) {
+    std::filesystem::create_directories(path_of("a/b"));
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::string replaced;  // empty: the replace fails
+    };
+    const Case cases[] = {
+        {"a relative link",
+         [&] { std::filesystem::create_symlink("a/b/real", path_of("data.bin")); }, "a/b/real"},
+        {"an absolute link to a link",
+         [&] {
+             std::filesystem::create_symlink(path_of("a/hop"), path_of("data.bin"));
+             std::filesystem::create_symlink("b/real", path_of("a/hop"));
+         },
+         "a/b/real"},
+        {"a dangling link: the file is made where it points",
+         [&] { std::filesystem::create_symlink("a/b/new", path_of("data.bin")); }, "a/b/new"},
+        {"a loop",
+         [&] {
+             std::filesystem::create_symlink("a/x", path_of("data.bin"));
+             std::filesystem::create_symlink("../data.bin", path_of("a/x"));
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"data.bin", "a/hop", "a/x", "a/b/real", "a/b/new"}) {
+            std::filesystem::remove(path_of(name));
+        }
+        write_file(path_of("a/b/real"), {1, 2, 3});
+        c.arrange();
+        EXPECT_EQ(plat::file_replace(IN_FOLDER, "new", 3), !c.replaced.empty());
+        EXPECT_TRUE(std::filesystem::is_symlink(path_of("data.bin")));
+        if (c.replaced.empty()) {
+            EXPECT_EQ(plat::file_last_error(), ELOOP);
+            EXPECT_EQ(read_file(path_of("a/b/real")), (Bytes{1, 2, 3}));
+        } else {
+            EXPECT_EQ(read_file(path_of(c.replaced)), (Bytes{'n', 'e', 'w'}));
+            EXPECT_FALSE(exists(path_of(c.replaced + ".tmp")));
+        }
+    }
+}
+
+TEST_F(Files, AFileProblemIsSaidOnceWithItsPathOnThisSystem) {
+    plat::test::reset();
+    plat::report_file_problem(IN_FOLDER, u"cannot be opened", ENOENT);
+    plat::report_file_problem(IN_FOLDER, u"cannot be opened", ENOENT);
+    plat::report_file_problem(u"gfx.dat", u"is damaged", 0);
+    const std::string first = path_of("data.bin") + ": cannot be opened: " + std::strerror(ENOENT);
+    ASSERT_EQ(plat::test::diagnostics().size(), 2u);
+    EXPECT_EQ(plat::test::diagnostics()[0], std::u16string(first.begin(), first.end()));
+    EXPECT_EQ(plat::test::diagnostics()[1], u"gfx.dat: is damaged");
 }
 
 }  // namespace

@@ -2,9 +2,17 @@
 // the answers for modes outside 1 to 4, and saves that fail or are cut short.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <climits>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
 
 #include "platform/files.h"
+#include "platform/test/test_backend.h"
 #include "platform/test/test_files.h"
 #include "shell/settings_store.h"
 #include "tests/settings/settings_helpers.h"
@@ -58,9 +66,8 @@ TEST_F(SettingsFile, FirstStartGivesDefaultsAndExitWritesTheWholeFile) {
     EXPECT_EQ(load(&store, &existed), 0);
     EXPECT_EQ(existed, 0);
     expect_defaults(store);
-    // Opening the file created it empty; the first save fills it.
-    EXPECT_TRUE(exists(settings_path()));
-    EXPECT_EQ(read_file(settings_path()).size(), 0u);
+    // Loading makes no file; the first save does.
+    EXPECT_FALSE(exists(settings_path()));
 
     ASSERT_EQ(store.save_to_file(SETTINGS_NAME), 0);
     const Bytes file = read_file(settings_path());
@@ -373,6 +380,94 @@ TEST_F(SettingsFile, SaveCutShortAnywhereLeavesTheOldFileOrTheNewOne) {
         EXPECT_EQ(read_file(settings_path()), new_image);
         EXPECT_FALSE(exists(settings_path() + ".tmp"));
     }
+}
+
+// A file the player may read but not write (installed read-only, say) still gives its games
+// and scores; only the saves fail, and the file stays as it was.
+TEST_F(SettingsFile, FileThatCannotBeWrittenIsReadAndKeptAsItWas) {
+    const Bytes image = patterned_image();
+    write_file(settings_path(), image);
+    plat::test::refuse_write(u"korvanes.cfg");
+    SettingsStore store;
+    std::int32_t existed = -1;
+    ASSERT_EQ(load(&store, &existed), 0);
+    EXPECT_EQ(existed, 1);
+    for (const Field& field : every_field()) {
+        EXPECT_EQ(field.get(store), le32(image, field.offset)) << field.name;
+    }
+    store.put_best_score(1, 4);
+    EXPECT_EQ(store.save_to_file(SETTINGS_NAME), 1);
+    EXPECT_EQ(read_file(settings_path()), image);
+    EXPECT_FALSE(exists(settings_path() + ".tmp"));
+}
+
+// Each way a save can fail is said once, on standard error, with the file and the reason.
+TEST_F(SettingsFile, AFailedSaveIsSaidOnceWithTheFileAndTheSystemsReason) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        int reason;
+    };
+    const Case cases[] = {
+        {"a read-only file",
+         [this] {
+             write_file(settings_path(), Bytes(2451));
+             plat::test::refuse_write(u"korvanes.cfg");
+         },
+         EACCES},
+        {"a read-only folder", [] { plat::test::refuse_open(u"korvanes.cfg.tmp"); }, EACCES},
+        {"a full disk",
+         [] { plat::test::cut_next_replace(plat::test::ReplaceStage::Write, 1000, ENOSPC); },
+         ENOSPC},
+        {"a folder of that name", [this] { std::filesystem::create_directory(settings_path()); },
+         EISDIR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(settings_path());
+        plat::test::reset();
+        plat::test::reset_files();
+        plat::test::set_module_path(u"\\Program Files\\Korvanes\\Korvanes", folder_.c_str());
+        c.arrange();
+        SettingsStore store;
+        EXPECT_EQ(store.save_to_file(SETTINGS_NAME), 1);
+        plat::test::cut_next_replace(plat::test::ReplaceStage::Write, 1000, ENOSPC);
+        EXPECT_EQ(store.save_to_file(SETTINGS_NAME), 1);  // failing again, for any reason
+        ASSERT_EQ(plat::test::diagnostics().size(), 1u);
+        const std::string expected =
+            settings_path() + ": cannot be written: " + std::strerror(c.reason);
+        EXPECT_EQ(plat::test::diagnostics()[0], std::u16string(expected.begin(), expected.end()));
+    }
+}
+
+// Loading makes no file, not even where a dangling link points; the first save makes it there,
+// and the link stays.
+TEST_F(SettingsFile, ALinkedFileIsReadAndReplacedWhereItIs) {
+    std::filesystem::create_directory(path_of("kept"));
+    std::filesystem::create_symlink("kept/korvanes.cfg", settings_path());
+    SettingsStore store;
+    std::int32_t existed = -1;
+    EXPECT_EQ(load(&store, &existed), 0);
+    EXPECT_EQ(existed, 0);
+    EXPECT_FALSE(exists(path_of("kept/korvanes.cfg")));
+    store.put_best_score(2, 321);
+    ASSERT_EQ(store.save_to_file(SETTINGS_NAME), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(settings_path()));
+    EXPECT_EQ(le32(read_file(path_of("kept/korvanes.cfg")), 275), 321);
+
+    // A file with a tail behind the link: replaced whole, where it is.
+    Bytes image = patterned_image();
+    image.insert(image.end(), {'t', 'a', 'i', 'l'});
+    write_file(path_of("kept/korvanes.cfg"), image);
+    SettingsStore again;
+    ASSERT_EQ(load(&again), 0);
+    again.put_resume_mode(3);
+    ASSERT_EQ(again.save_to_file(SETTINGS_NAME), 0);
+    put_le32(&image, 2447, 3);
+    EXPECT_TRUE(std::filesystem::is_symlink(settings_path()));
+    EXPECT_EQ(read_file(path_of("kept/korvanes.cfg")), image);
+    EXPECT_FALSE(exists(path_of("kept/korvanes.cfg.tmp")));
+    EXPECT_FALSE(exists(settings_path() + ".tmp"));
 }
 
 TEST_F(SettingsFile, ProgramPathWithoutAFolderOpensNoFile) {

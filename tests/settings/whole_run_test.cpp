@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <random>
 
 #include "platform/shell.h"
@@ -87,10 +88,49 @@ TEST_F(WholeRun, ValuesNoOptionsPageCouldSetComeBackByteForByte) {
             byte = static_cast<std::uint8_t>(random());
         }
         if (round == 2) {
-            // and resume a game of nonsense cells
+            // and resume a game of nonsense cells, whose level is still to be played: a game
+            // the file held as lost or won already would end at once
             put_le32(&image, shell::settings_offset(shell::PART_RESUME_MODE), 1);
+            const std::size_t progress =
+                shell::settings_offset(shell::PART_SAVED_GAMES) + shell::SAVED_PROGRESS_OFFSET;
+            put_le32(&image, progress + 4 * 2, 9000);  // level target
+            put_le32(&image, progress + 4 * 3, 10);    // level progress
         }
         EXPECT_EQ(run_on(image), image);
+    }
+}
+
+// The settings are read in the splash's second frame. A quit before it (the window closed, a
+// terminate signal, or a deactivation at start and then a close) writes nothing: the store
+// still holds only the defaults.
+TEST_F(WholeRun, AQuitBeforeTheSettingsAreReadLeavesThemAsTheyWere) {
+    namespace test = plat::test;
+    struct Case {
+        const char* what;
+        std::function<void()> script;
+    };
+    const Case cases[] = {
+        {"closed in the first frame", [] { test::at_flip(1, test::close_request()); }},
+        {"the close box in the first frame", [] { test::at_flip(1, test::system_close()); }},
+        {"deactivated at start, closed a while later",
+         [] {
+             test::at_flip(0, test::activate(false));
+             test::at_tick(2000, test::close_request());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes image = patterned_image();
+        put_le32(&image, shell::settings_offset(shell::PART_RESUME_MODE), 0);
+        write_file(settings_path(), image);
+        const ino_t written_by_test = inode_of(settings_path());
+        plat::test::reset();
+        plat::test::set_run_limits(200, 60000);
+        c.script();
+        EXPECT_EQ(shell::WinMain(plat::program_instance()), kit::S_OK);
+        EXPECT_FALSE(plat::test::run_limit_reached());
+        EXPECT_EQ(inode_of(settings_path()), written_by_test) << "the file was written";
+        EXPECT_EQ(read_file(settings_path()), image);
     }
 }
 

@@ -1,6 +1,9 @@
 // The entry point and the game application's own start: memory, a second start, the splash.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,8 +36,9 @@ TEST_F(Entry, AFirstStartAsksTheShellForMemoryAndASecondDoesNot) {
         bool asked;
         bool window_made;
     };
+    // No gfx.dat here: a first start makes its window and ends at once, failing.
     const Case cases[] = {
-        {"first start", false, true, kit::S_OK, true, true},
+        {"first start", false, true, kit::ARCHIVE_FILE_NOT_FOUND, true, true},
         {"first start, memory not freed", false, false, kit::E_FAIL, true, false},
         {"second start", true, false, kit::S_OK, false, false},
     };
@@ -68,6 +72,46 @@ TEST_F(Entry, AFailureWithoutABoxIsStillReported) {
     EXPECT_EQ(test::boxes()[0].text,
               u"This application requires a 16-bit Pocket PC or Smartphone.");
     EXPECT_TRUE(test::diagnostics().empty()) << "shown once, in its box";
+}
+
+// The player is shown nothing of it; a Linux user finds the file and the reason on standard
+// error, and the program's status says it failed.
+TEST_F(Entry, AGfxDatThatCannotBeOpenedIsSaidAndFailsTheStart) {
+    testkit::TempFolder folder;
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        kit::Result result;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"missing", [] {}, kit::ARCHIVE_FILE_NOT_FOUND,
+         std::string("cannot be opened: ") + std::strerror(ENOENT)},
+        {"not to be read",
+         [&] {
+             folder.write("gfx.dat", testkit::splash_only_archive(480, 640, 0x102030));
+             test::refuse_open(u"gfx.dat");
+         },
+         kit::ARCHIVE_FILE_NOT_FOUND, std::string("cannot be opened: ") + std::strerror(EACCES)},
+        {"empty", [&] { folder.write("gfx.dat", {}); }, kit::E_OUTOFMEMORY,
+         "is empty or cannot be read into memory"},
+        {"damaged", [&] { folder.write("gfx.dat", testkit::text_bytes("GDvX")); },
+         kit::ARCHIVE_BAD_MAGIC, "is damaged: no picture archive this game can read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::reset();
+        test::reset_files();
+        folder.remove("gfx.dat");
+        test::set_module_path(u"\\Programs\\Korvanes\\Korvanes", folder.path().c_str());
+        c.arrange();
+        EXPECT_EQ(shell::WinMain(plat::program_instance()), c.result);
+        EXPECT_TRUE(test::boxes().empty());
+        const std::string line = folder.path() + "/gfx.dat: " + c.problem;
+        EXPECT_EQ(test::diagnostics(),
+                  std::vector<std::u16string>{std::u16string(line.begin(), line.end())});
+    }
+    test::reset_files();
 }
 
 using testkit::WatchedGame;

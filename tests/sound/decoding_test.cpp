@@ -1,8 +1,11 @@
 // Reading sound images and decoding MS-ADPCM.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/test/test_backend.h"
@@ -242,6 +245,32 @@ TEST_F(SoundFileTest, NamesThatCannotBeOpenedFail) {
         StreamedSound streamed;
         EXPECT_EQ(streamed.open_riff(c.name.c_str(), c.offset), 1) << c.what;
     }
+}
+
+// The game plays on without them; a Linux user learns on standard error which sound its files
+// could not give, each once: a file that cannot be opened, or an image that is no sound.
+TEST_F(SoundFileTest, ASoundThatCannotBeLoadedIsSaidOnce) {
+    ImageRecipe recipe;
+    recipe.data = two_blocks();
+    recipe.channels = 2;
+    folder_.write("bad.dat", build_image(recipe));
+    for (int round = 0; round < 2; ++round) {
+        for (std::int32_t offset : {0, 300}) {
+            MemorySound memory;
+            memory.load_riff(u"none.dat", offset);
+            StreamedSound streamed;
+            streamed.open_riff(u"bad.dat", 0);
+        }
+        MemorySound memory;
+        memory.load_riff(u"bad.dat", 0);
+    }
+    const std::string missing =
+        folder_.real_path("none.dat") + ": cannot be opened: " + std::strerror(ENOENT);
+    const std::string bad =
+        folder_.real_path("bad.dat") + ": holds no sound this game can play at offset 0";
+    EXPECT_EQ(plat::test::diagnostics(),
+              (std::vector<std::u16string>{std::u16string(missing.begin(), missing.end()),
+                                           std::u16string(bad.begin(), bad.end())}));
 }
 
 TEST_F(SoundFileTest, FullNamesAreMadeInTheProgramFolder) {

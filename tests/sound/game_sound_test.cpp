@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "layout/screen_layout.h"
@@ -152,9 +154,18 @@ TEST_F(GameSound, MusicLevelZeroKeepsTheMusicRunningSilently) {
     EXPECT_FALSE(voice(app_.music_voice())->finished);
     app_.set_music_level(4);  // heard at once
     EXPECT_EQ(voice(app_.music_voice())->volume.load(), 48u);
-    app_.set_music_level(7);  // no such level: the volume stays
-    EXPECT_EQ(app_.music_volume(), 48);
-    EXPECT_EQ(voice(app_.music_voice())->volume.load(), 48u);
+}
+
+// Only a settings file the game did not write holds such a level; it plays at the nearest one.
+TEST_F(GameSound, MusicLevelOutsideZeroToFivePlaysAtTheNearestLevel) {
+    start();
+    app_.start_music();
+    for (const auto& [level, volume] : {std::pair{7, 64}, {-1, 0}, {6, 64}, {INT32_MIN, 0}}) {
+        app_.set_music_level(level);
+        EXPECT_EQ(app_.music_volume(), volume) << level;
+        EXPECT_EQ(voice(app_.music_voice())->volume.load(), static_cast<std::uint32_t>(volume))
+            << level;
+    }
 }
 
 TEST_F(GameSound, MusicStartedAgainAfterAStopPlaysFromItsBeginning) {
@@ -206,44 +217,71 @@ class GameRun : public testkit::SplashOnlyGame {
     }
 };
 
+// From the defaults, and from a settings file holding a music level no options page sets, which
+// plays at the nearest level.
 TEST_F(GameRun, TheMusicPlaysFromTheLoadingFrameUntilTheGameEnds) {
     add_sound_files();
     shell::SettingsStore defaults;
     std::int32_t levels[4] = {};
     defaults.get_options(&levels[0], &levels[1], &levels[2], &levels[3]);
-    test::at_tick(3300, test::close_request());
-    {
-        shell::GameApp game(game_config());
-        EXPECT_EQ(game.run(), kit::S_OK);
-        EXPECT_EQ(game.sound(), nullptr);  // gone with on_destroy
-    }
-    EXPECT_FALSE(test::wave_out_is_open());
-    EXPECT_FALSE(test::wave_out_stalled());
-    std::vector<std::string> calls = test::wave_out_calls();
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.back(), "close");
-    // The music begins with a buffer mixed after the loading frame, at the level's volume.
-    sound::MemorySound music;
-    ASSERT_EQ(music.load_riff(u"music.dat", 0), 0);
-    std::int32_t volume = shell::LEVEL_VOLUMES[levels[1]];
-    ASSERT_GT(volume, 0);
-    Samples expected(music.sample_count);
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        expected[i] = static_cast<std::int16_t>((music.samples[i] * volume) >> 6);
-    }
-    Samples heard = test::wave_out_captured_samples();
-    ASSERT_GT(heard.size(), 100u * 496u);  // about 3.3 seconds of it
-    std::size_t start = 24;                // after the six short first buffers
-    while (start < 10 * 496 && !std::equal(expected.begin(), expected.begin() + 496,
-                                           heard.begin() + static_cast<std::ptrdiff_t>(start))) {
-        start += 496;
-    }
-    ASSERT_LT(start, 10u * 496u) << "the music did not start in the loading frame";
-    for (std::size_t i = 0; start + i < heard.size(); ++i) {
-        ASSERT_EQ(heard[start + i], expected[i]) << i;
-    }
-    for (std::size_t i = 0; i < start; ++i) {
-        ASSERT_EQ(heard[i], 0) << i;
+    struct Case {
+        const char* what;
+        std::int32_t music_level;  // in korvanes.cfg, or -1 for no file
+        std::int32_t volume;
+    };
+    const Case cases[] = {
+        {"no settings file", -1, shell::LEVEL_VOLUMES[levels[1]]},
+        {"music level 9", 9, shell::LEVEL_VOLUMES[5]},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::reset();
+        test::set_module_path(u"\\Programs\\Korvanes\\Korvanes", folder_.path().c_str());
+        test::wave_out_set_auto(true);
+        if (c.music_level != -1) {
+            Bytes file(shell::SETTINGS_FILE_SIZE, 0);
+            for (std::size_t k = 0; k < 4; ++k) {
+                const std::int32_t level = k == 1 ? c.music_level : levels[k];
+                for (std::size_t b = 0; b < 4; ++b) {
+                    file[shell::OPTIONS_OFFSET + 4 * k + b] =
+                        static_cast<std::uint8_t>(static_cast<std::uint32_t>(level) >> (8 * b));
+                }
+            }
+            folder_.write("korvanes.cfg", file);
+        }
+        test::at_tick(3300, test::close_request());
+        {
+            shell::GameApp game(game_config());
+            EXPECT_EQ(game.run(), kit::S_OK);
+            EXPECT_EQ(game.sound(), nullptr);  // gone with on_destroy
+        }
+        EXPECT_FALSE(test::wave_out_is_open());
+        EXPECT_FALSE(test::wave_out_stalled());
+        std::vector<std::string> calls = test::wave_out_calls();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.back(), "close");
+        // The music begins with a buffer mixed after the loading frame, at the level's volume.
+        sound::MemorySound music;
+        ASSERT_EQ(music.load_riff(u"music.dat", 0), 0);
+        Samples expected(music.sample_count);
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            expected[i] = static_cast<std::int16_t>((music.samples[i] * c.volume) >> 6);
+        }
+        Samples heard = test::wave_out_captured_samples();
+        ASSERT_GT(heard.size(), 100u * 496u);  // about 3.3 seconds of it
+        std::size_t start = 24;                // after the six short first buffers
+        while (start < 10 * 496 &&
+               !std::equal(expected.begin(), expected.begin() + 496,
+                           heard.begin() + static_cast<std::ptrdiff_t>(start))) {
+            start += 496;
+        }
+        ASSERT_LT(start, 10u * 496u) << "the music did not start in the loading frame";
+        for (std::size_t i = 0; start + i < heard.size(); ++i) {
+            ASSERT_EQ(heard[start + i], expected[i]) << i;
+        }
+        for (std::size_t i = 0; i < start; ++i) {
+            ASSERT_EQ(heard[i], 0) << i;
+        }
     }
 }
 
