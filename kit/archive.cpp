@@ -2,6 +2,7 @@
 #include "kit/archive.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "platform/files.h"
@@ -17,17 +18,6 @@ constexpr std::uint32_t FILE_FIELDS_SIZE = 12;
 // The fewest bytes a node takes before the directory's end: its count and its length byte (an
 // empty name's pad byte is not counted against the end).
 constexpr std::uint32_t SMALLEST_NODE = 3;
-
-void free_children(ArchiveNode* node) {
-    if (node->child_count == ARCHIVE_FILE_NODE || node->children == nullptr) {
-        return;
-    }
-    for (std::uint32_t i = 0; i < node->child_count; ++i) {
-        free_children(&node->children[i]);
-    }
-    delete[] node->children;
-    node->children = nullptr;
-}
 
 // Walks the directory; every read is checked against directory_end, which itself lies inside
 // the file, so no damaged directory can make the parser read outside the bytes it holds.
@@ -98,7 +88,7 @@ class DirectoryParser {
             crosses_end(static_cast<std::uint64_t>(count) * SMALLEST_NODE)) {
             return ARCHIVE_BAD_DIRECTORY;
         }
-        node->children = new (std::nothrow) ArchiveNode[count];
+        node->children.reset(new (std::nothrow) ArchiveNode[count]);
         if (node->children == nullptr) {
             return E_OUTOFMEMORY;
         }
@@ -160,6 +150,10 @@ bool name_matches(const ArchiveNode& node, const char* component, std::size_t le
 
 }  // namespace
 
+void Archive::Unmap::operator()(plat::FileMapping* mapping) const {
+    plat::file_unmap(mapping);
+}
+
 Archive::Archive(GraphicsCore* core) : core_(core) {}
 
 Archive::~Archive() {
@@ -168,14 +162,14 @@ Archive::~Archive() {
 
 Result Archive::open_bytes(std::uint8_t* data, std::size_t size) {
     close();
-    owned_bytes_ = data;
+    owned_bytes_.reset(data);
     return adopt(data, size);
 }
 
 Result Archive::open_mapped(plat::FileMapping* mapping, const std::uint8_t* data,
                             std::size_t size) {
     close();
-    mapping_ = mapping;
+    mapping_.reset(mapping);
     return adopt(data, size);
 }
 
@@ -183,9 +177,10 @@ Result Archive::adopt(const std::uint8_t* data, std::size_t size) {
     std::uint32_t directory_end = 0;
     Result result = check_header(data, size, &directory_end);
     if (result == S_OK) {
-        root_ = new (std::nothrow) ArchiveNode{ARCHIVE_FILE_NODE, 0, nullptr, 0, 0, 0, nullptr};
-        result =
-            root_ == nullptr ? E_OUTOFMEMORY : DirectoryParser(data, directory_end).parse(root_, 0);
+        root_.reset(new (std::nothrow)
+                        ArchiveNode{ARCHIVE_FILE_NODE, 0, nullptr, 0, 0, 0, nullptr});
+        result = root_ == nullptr ? E_OUTOFMEMORY
+                                  : DirectoryParser(data, directory_end).parse(root_.get(), 0);
     }
     data_ = data;
     size_ = size;
@@ -200,15 +195,9 @@ Result Archive::close() {
     while (first_entry_ != nullptr) {
         first_entry_->cut_loose();
     }
-    if (root_ != nullptr) {
-        free_children(root_);
-        delete root_;
-        root_ = nullptr;
-    }
-    delete[] owned_bytes_;
-    owned_bytes_ = nullptr;
-    plat::file_unmap(mapping_);
-    mapping_ = nullptr;
+    root_.reset();
+    owned_bytes_.reset();
+    mapping_.reset();
     data_ = nullptr;
     size_ = 0;
     return result;
@@ -226,7 +215,7 @@ Result Archive::find(const char* path, std::size_t length, const ArchiveNode** o
         std::memcmp(path, root_->name, root_length) != 0) {
         return ARCHIVE_PATH_NOT_FOUND;
     }
-    const ArchiveNode* folder = root_;
+    const ArchiveNode* folder = root_.get();
     std::size_t start = root_length;
     while (true) {
         std::size_t end = start;
@@ -286,12 +275,11 @@ Result archive_open(Archive* archive, const char16_t* path) {
         return E_INVALIDARG;
     }
     archive->close();
-    char16_t* full = new (std::nothrow) char16_t[plat::MAX_PATH_CHARS];
+    const std::unique_ptr<char16_t[]> full(new (std::nothrow) char16_t[plat::MAX_PATH_CHARS]);
     if (full == nullptr) {
         return E_OUTOFMEMORY;
     }
-    if (!archive_file_path(path, full, plat::MAX_PATH_CHARS)) {
-        delete[] full;
+    if (!archive_file_path(path, full.get(), plat::MAX_PATH_CHARS)) {
         return ARCHIVE_FILE_NOT_FOUND;
     }
     // Mapped, so that stored pictures decode in place and the file never sits in the heap; read
@@ -299,16 +287,14 @@ Result archive_open(Archive* archive, const char16_t* path) {
     plat::FileMapping* mapping = nullptr;
     const std::uint8_t* mapped = nullptr;
     std::size_t size = 0;
-    const plat::ReadWholeResult how = plat::file_map_whole(full, &mapping, &mapped, &size);
+    const plat::ReadWholeResult how = plat::file_map_whole(full.get(), &mapping, &mapped, &size);
     if (how == plat::ReadWholeResult::Ok) {
-        delete[] full;
         return archive->open_mapped(mapping, mapped, size);
     }
     std::uint8_t* data = nullptr;
     const Result result = how == plat::ReadWholeResult::OutOfMemory
-                              ? read_result(plat::file_read_whole(full, &data, &size))
+                              ? read_result(plat::file_read_whole(full.get(), &data, &size))
                               : read_result(how);
-    delete[] full;
     return result == S_OK ? archive->open_bytes(data, size) : result;
 }
 

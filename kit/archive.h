@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "kit/results.h"
 
@@ -45,10 +46,10 @@ struct ArchiveNode {
     std::uint16_t child_count;  // ARCHIVE_FILE_NODE for a file
     std::uint8_t name_length;
     const std::uint8_t* name;
-    std::uint32_t size;         // files: unpacked length
-    std::uint32_t packed_size;  // files: zlib stream length, 0 when stored
-    std::uint32_t data_offset;  // files: where the content or the stream begins
-    ArchiveNode* children;      // folders: child_count nodes in stored order
+    std::uint32_t size;                       // files: unpacked length
+    std::uint32_t packed_size;                // files: zlib stream length, 0 when stored
+    std::uint32_t data_offset;                // files: where the content or the stream begins
+    std::unique_ptr<ArchiveNode[]> children;  // folders: child_count nodes in stored order
 };
 
 class ArchiveEntry;
@@ -62,7 +63,7 @@ class Archive {
     Archive& operator=(const Archive&) = delete;
 
     bool is_open() const { return data_ != nullptr; }
-    const ArchiveNode* root() const { return root_; }
+    const ArchiveNode* root() const { return root_.get(); }
     const std::uint8_t* data() const { return data_; }
     std::size_t data_size() const { return size_; }
     std::int32_t open_entry_count() const { return open_entries_; }
@@ -84,12 +85,16 @@ class Archive {
 
     Result adopt(const std::uint8_t* data, std::size_t size);
 
+    struct Unmap {
+        void operator()(plat::FileMapping* mapping) const;
+    };
+
     GraphicsCore* core_;
     const std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
-    std::uint8_t* owned_bytes_ = nullptr;   // data_ when read whole
-    plat::FileMapping* mapping_ = nullptr;  // data_'s mapping when mapped
-    ArchiveNode* root_ = nullptr;
+    std::unique_ptr<std::uint8_t[]> owned_bytes_;        // data_ when read whole
+    std::unique_ptr<plat::FileMapping, Unmap> mapping_;  // data_'s mapping when mapped
+    std::unique_ptr<ArchiveNode> root_;
     ArchiveEntry* first_entry_ = nullptr;  // open entries, so that closing can cut them loose
     std::int32_t open_entries_ = 0;
 };
@@ -137,12 +142,11 @@ class ArchiveEntry {
     friend class Archive;
     Result open_node(Archive* archive, const ArchiveNode* node);
     Result inflate_content(std::size_t* produced);
-    void release_buffer();
     void cut_loose();  // detaches from the archive and forgets it
 
     Archive* archive_ = nullptr;
     const ArchiveNode* node_ = nullptr;
-    std::uint8_t* buffer_ = nullptr;
+    std::unique_ptr<std::uint8_t[]> buffer_;
     ArchiveEntry* next_ = nullptr;
     ArchiveEntry* previous_ = nullptr;
 };

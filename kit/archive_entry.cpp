@@ -1,6 +1,7 @@
 // One file of the image archive: opened by path, read whole (stored or inflated), closed.
 #include <zlib.h>
 
+#include <memory>
 #include <new>
 
 #include "kit/archive.h"
@@ -96,7 +97,7 @@ Result ArchiveEntry::close() {
 
 void ArchiveEntry::cut_loose() {
     archive_->detach(this);
-    release_buffer();
+    buffer_.reset();
     archive_ = nullptr;
     node_ = nullptr;
 }
@@ -129,14 +130,14 @@ Result ArchiveEntry::read(const std::uint8_t** data, std::size_t* length) {
         *length = node_->size;
         return S_OK;
     }
-    release_buffer();
+    buffer_.reset();
     std::size_t produced = 0;
     const Result result = inflate_content(&produced);
     if (result != S_OK) {
-        release_buffer();
+        buffer_.reset();
         return result;
     }
-    *data = buffer_;
+    *data = buffer_.get();
     *length = produced;
     return S_OK;
 }
@@ -144,7 +145,7 @@ Result ArchiveEntry::read(const std::uint8_t** data, std::size_t* length) {
 Result ArchiveEntry::inflate_content(std::size_t* produced) {
     const std::uint32_t capacity = inflate_capacity(*node_);
     // One spare byte keeps the buffer non-empty for a zero-length entry.
-    buffer_ = new (std::nothrow) std::uint8_t[static_cast<std::size_t>(capacity) + 1];
+    buffer_.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(capacity) + 1]);
     if (buffer_ == nullptr) {
         return E_OUTOFMEMORY;
     }
@@ -156,17 +157,12 @@ Result ArchiveEntry::inflate_content(std::size_t* produced) {
     // zlib's input pointer is not const in older headers; it never writes through it.
     stream.next_in = const_cast<Bytef*>(archive_->data() + node_->data_offset);
     stream.avail_in = node_->packed_size;
-    stream.next_out = buffer_;
+    stream.next_out = buffer_.get();
     stream.avail_out = capacity;
     status = inflate(&stream, Z_SYNC_FLUSH);
     *produced = stream.total_out;
     inflateEnd(&stream);
     return status == Z_OK || status == Z_STREAM_END ? S_OK : inflate_failure(status);
-}
-
-void ArchiveEntry::release_buffer() {
-    delete[] buffer_;
-    buffer_ = nullptr;
 }
 
 }  // namespace kit

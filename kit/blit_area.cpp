@@ -45,18 +45,11 @@ AreaCopy::AreaCopy(const Surface* surface, const BlitArea& area)
     }
 }
 
-AreaCopy::~AreaCopy() {
-    delete[] pixels_;
-}
-
 AreaReader::AreaReader(const Surface* surface, const BlitArea& area, bool needs_copy)
-    : surface_(surface),
-      area_(area),
-      needs_copy_(needs_copy),
-      copy_(needs_copy ? new (std::nothrow) AreaCopy(surface, area) : nullptr) {}
-
-AreaReader::~AreaReader() {
-    delete copy_;
+    : surface_(surface), area_(area), needs_copy_(needs_copy) {
+    if (needs_copy) {
+        copy_.emplace(surface, area);
+    }
 }
 
 }  // namespace kit

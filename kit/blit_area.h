@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 
 #include "kit/surface.h"
 
@@ -25,24 +27,21 @@ bool area_inside(const Surface* surface, std::int64_t x, std::int64_t y, std::in
 class AreaCopy {
   public:
     AreaCopy(const Surface* surface, const BlitArea& area);
-    ~AreaCopy();
-    AreaCopy(const AreaCopy&) = delete;
-    AreaCopy& operator=(const AreaCopy&) = delete;
     bool valid() const { return pixels_ != nullptr; }
     // The pixel at (x, y) of the area, counted from its top-left corner.
     std::uint16_t at(std::int32_t x, std::int32_t y) const { return pixels_[y * width_ + x]; }
-    const std::uint16_t* row(std::int32_t y) const { return pixels_ + y * width_; }
+    const std::uint16_t* row(std::int32_t y) const { return pixels_.get() + y * width_; }
 
   private:
     std::int32_t width_;
-    std::uint16_t* pixels_;
+    std::unique_ptr<std::uint16_t[]> pixels_;
 };
 
 // Reads the pixels of a source area, from the surface itself or from a copy of it.
 class AreaReader {
   public:
     AreaReader(const Surface* surface, const BlitArea& area, bool needs_copy);
-    bool valid() const { return !needs_copy_ || (copy_ != nullptr && copy_->valid()); }
+    bool valid() const { return !needs_copy_ || copy_->valid(); }
     // Pixel (x, y) of the area, counted from its top-left corner.
     std::uint16_t at(std::int32_t x, std::int32_t y) const {
         if (needs_copy_) {
@@ -65,15 +64,12 @@ class AreaReader {
         }
         return surface_->pixels() + (area_.top + y) * surface_->width() + area_.left;
     }
-    ~AreaReader();
-    AreaReader(const AreaReader&) = delete;
-    AreaReader& operator=(const AreaReader&) = delete;
 
   private:
     const Surface* surface_;
     BlitArea area_;
     bool needs_copy_;
-    AreaCopy* copy_;
+    std::optional<AreaCopy> copy_;  // made only when needs_copy_
 };
 
 }  // namespace kit

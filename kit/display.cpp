@@ -1,3 +1,4 @@
+#include <memory>
 #include <new>
 
 #include "kit/graphics.h"
@@ -21,8 +22,8 @@ Result Display::make_buffers() {
     free_buffers();
     const int width = plat::screen_width();
     const int height = plat::screen_height();
-    back_buffer_ = turned_sideways() ? surface_create(core_, SURFACE_CLEAR, height, width)
-                                     : surface_create(core_, SURFACE_CLEAR, width, height);
+    back_buffer_.reset(turned_sideways() ? surface_create(core_, SURFACE_CLEAR, height, width)
+                                         : surface_create(core_, SURFACE_CLEAR, width, height));
     if (back_buffer_ == nullptr) {
         return E_OUTOFMEMORY;
     }
@@ -30,7 +31,7 @@ Result Display::make_buffers() {
     if (mode != ORIENTATION_0) {
         const std::size_t count =
             static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-        screen_pixels_ = new (std::nothrow) std::uint16_t[count]();
+        screen_pixels_.reset(new (std::nothrow) std::uint16_t[count]());
         if (screen_pixels_ == nullptr) {
             free_buffers();
             return E_OUTOFMEMORY;
@@ -40,10 +41,8 @@ Result Display::make_buffers() {
 }
 
 void Display::free_buffers() {
-    delete back_buffer_;
-    back_buffer_ = nullptr;
-    delete[] screen_pixels_;
-    screen_pixels_ = nullptr;
+    back_buffer_.reset();
+    screen_pixels_.reset();
 }
 
 Result Display::display_open(std::uint32_t /*flags*/, plat::WindowHandle window,
@@ -80,7 +79,7 @@ Result Display::display_close() {
 }
 
 Surface* Display::display_back_buffer() {
-    return back_buffer_;
+    return back_buffer_.get();
 }
 
 // Copies the back buffer onto the screen's own axes.
@@ -119,7 +118,7 @@ Result Display::display_flip() {
     }
     if (screen_pixels_ != nullptr) {
         turn_to_screen();
-        plat::display_device_present(device_, screen_pixels_);
+        plat::display_device_present(device_, screen_pixels_.get());
     } else {
         plat::display_device_present(device_, back_buffer_->pixels());
     }

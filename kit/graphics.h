@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "kit/results.h"
 #include "kit/surface.h"
@@ -76,8 +77,8 @@ class Display {
 
     GraphicsCore* core_;
     plat::DisplayDevice* device_ = nullptr;
-    Surface* back_buffer_ = nullptr;
-    std::uint16_t* screen_pixels_ = nullptr;  // the turned picture, for turned orientations
+    std::unique_ptr<Surface> back_buffer_;
+    std::unique_ptr<std::uint16_t[]> screen_pixels_;  // the turned picture, for turned orientations
     bool suspended_ = false;
 };
 

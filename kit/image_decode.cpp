@@ -20,11 +20,12 @@ class WholeImage final : public ImageRows {
   public:
     explicit WholeImage(DecodedImage* out) : out_(out) {}
     bool begin(std::int32_t width, std::int32_t height) override {
-        out_->rgba = new (std::nothrow)
-            std::uint8_t[static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4];
-        if (out_->rgba == nullptr) {
+        out_->storage.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(width) *
+                                                            static_cast<std::size_t>(height) * 4]);
+        if (out_->storage == nullptr) {
             return false;
         }
+        out_->rgba = out_->storage.get();
         out_->width = width;
         out_->height = height;
         return true;
@@ -55,7 +56,7 @@ Result decode_image_rows(const std::uint8_t* data, std::size_t size, ImageRows* 
 }
 
 Result decode_image(const std::uint8_t* data, std::size_t size, DecodedImage* out) {
-    *out = DecodedImage{0, 0, nullptr};
+    *out = DecodedImage{};
     WholeImage whole(out);
     const Result result = decode_image_rows(data, size, &whole);
     if (result != S_OK) {
@@ -65,8 +66,7 @@ Result decode_image(const std::uint8_t* data, std::size_t size, DecodedImage* ou
 }
 
 void release_decoded_image(DecodedImage* image) {
-    delete[] image->rgba;
-    *image = DecodedImage{0, 0, nullptr};
+    *image = DecodedImage{};
 }
 
 bool image_size_allowed(std::int64_t width, std::int64_t height) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "kit/results.h"
 
@@ -27,7 +28,8 @@ constexpr std::uint32_t MAX_IMAGE_FILE_BYTES =
 struct DecodedImage {
     std::int32_t width;
     std::int32_t height;
-    std::uint8_t* rgba;  // new[]; freed by release_decoded_image
+    std::uint8_t* rgba;                       // into storage; null when there are none
+    std::unique_ptr<std::uint8_t[]> storage;  // owns what rgba points at
 };
 
 // Takes a decoded image row by row, so that no whole RGBA copy of it need be held: begin once
@@ -52,6 +54,7 @@ Result decode_bmp_rows(const std::uint8_t* data, std::size_t size, ImageRows* ro
 
 // The same into one whole RGBA image. On failure *out holds no pixels.
 Result decode_image(const std::uint8_t* data, std::size_t size, DecodedImage* out);
+// Frees the pixels and empties the record; a record that goes out of scope frees them too.
 void release_decoded_image(DecodedImage* image);
 
 bool image_size_allowed(std::int64_t width, std::int64_t height);

@@ -1,4 +1,5 @@
 // Uncompressed 24- and 32-bit BMP files.
+#include <memory>
 #include <new>
 
 #include "kit/image_decode.h"
@@ -54,16 +55,16 @@ Result decode_bmp_rows(const std::uint8_t* data, std::size_t size, ImageRows* ro
     if (!read_layout(data, size, &layout)) {
         return IMAGE_UNDECODABLE;
     }
-    auto* line = new (std::nothrow) std::uint8_t[static_cast<std::size_t>(layout.width) * 4];
+    const std::unique_ptr<std::uint8_t[]> line(
+        new (std::nothrow) std::uint8_t[static_cast<std::size_t>(layout.width) * 4]);
     if (line == nullptr || !rows->begin(static_cast<std::int32_t>(layout.width),
                                         static_cast<std::int32_t>(layout.height))) {
-        delete[] line;
         return E_OUTOFMEMORY;
     }
     for (std::int64_t y = 0; y < layout.height; ++y) {
         const std::int64_t file_row = layout.top_down ? y : layout.height - 1 - y;
         const std::uint8_t* source = data + layout.offset + file_row * layout.stride;
-        std::uint8_t* target = line;
+        std::uint8_t* target = line.get();
         for (std::int64_t x = 0; x < layout.width; ++x, source += layout.pixel_size) {
             // Stored blue, green, red; a 32-bit pixel's fourth byte is reserved.
             *target++ = source[2];
@@ -71,9 +72,8 @@ Result decode_bmp_rows(const std::uint8_t* data, std::size_t size, ImageRows* ro
             *target++ = source[0];
             *target++ = 0xFF;
         }
-        rows->row(static_cast<std::int32_t>(y), line);
+        rows->row(static_cast<std::int32_t>(y), line.get());
     }
-    delete[] line;
     return S_OK;
 }
 

@@ -1,11 +1,12 @@
 // PNG files through libpng, every colour type and depth brought to 8-bit RGBA.
 //
-// libpng reports errors by a long jump. The functions below hold nothing with a destructor,
-// and the one that sets the jump target keeps no local state, so the jump skips no clean-up:
-// what must be freed lies in records of the caller's.
+// libpng reports errors by a long jump. The functions under the jump target hold nothing with a
+// destructor, and the one that sets it keeps no local state, so the jump skips no clean-up: what
+// must be freed lies in records of their caller's, outside the jump.
 #include <png.h>
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "kit/image_decode.h"
@@ -65,7 +66,7 @@ void set_transforms(png_structp png, png_infop info) {
 
 // The one row buffer of a decoding; it lives outside the jump target, so a jump cannot lose it.
 struct RowBuffer {
-    std::uint8_t* bytes = nullptr;
+    std::unique_ptr<std::uint8_t[]> bytes;
 };
 
 // Runs under the jump target set by read_png; a libpng error leaves from inside it.
@@ -85,14 +86,14 @@ Result read_png_rows(png_structp png, png_infop info, ImageRows* rows, RowBuffer
         png_get_rowbytes(png, info) != row_bytes) {
         return IMAGE_UNDECODABLE;
     }
-    buffer->bytes = new (std::nothrow) std::uint8_t[row_bytes];
+    buffer->bytes.reset(new (std::nothrow) std::uint8_t[row_bytes]);
     if (buffer->bytes == nullptr ||
         !rows->begin(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height))) {
         return E_OUTOFMEMORY;
     }
     for (png_uint_32 y = 0; y < height; ++y) {
-        png_read_row(png, buffer->bytes, nullptr);
-        rows->row(static_cast<std::int32_t>(y), buffer->bytes);
+        png_read_row(png, buffer->bytes.get(), nullptr);
+        rows->row(static_cast<std::int32_t>(y), buffer->bytes.get());
     }
     return S_OK;
 }
@@ -120,7 +121,6 @@ Result decode_png_rows(const std::uint8_t* data, std::size_t size, ImageRows* ro
         png_set_read_fn(png, &source, read_from_memory);
         result = read_png(png, info, rows, &buffer);
     }
-    delete[] buffer.bytes;
     png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
     return result;
 }

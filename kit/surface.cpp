@@ -1,6 +1,7 @@
 #include "kit/surface.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "kit/blit_area.h"
@@ -8,11 +9,7 @@
 namespace kit {
 
 Surface::Surface(std::int32_t width, std::int32_t height, bool holds_alpha)
-    : width_(width),
-      height_(height),
-      holds_alpha_(holds_alpha),
-      pixels_(nullptr),
-      levels_(nullptr) {
+    : width_(width), height_(height), holds_alpha_(holds_alpha) {
     const std::int64_t count = static_cast<std::int64_t>(width) * height;
     if (width <= 0 || height <= 0 || count > MAX_PIXELS) {
         width_ = 0;
@@ -21,9 +18,9 @@ Surface::Surface(std::int32_t width, std::int32_t height, bool holds_alpha)
     }
     // Value-initialised: every surface starts black and clear.
     if (holds_alpha) {
-        levels_ = new (std::nothrow) std::uint8_t[static_cast<std::size_t>(count)]();
+        levels_.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(count)]());
     } else {
-        pixels_ = new (std::nothrow) std::uint16_t[static_cast<std::size_t>(count)]();
+        pixels_.reset(new (std::nothrow) std::uint16_t[static_cast<std::size_t>(count)]());
     }
     if (!valid()) {
         width_ = 0;
@@ -31,10 +28,7 @@ Surface::Surface(std::int32_t width, std::int32_t height, bool holds_alpha)
     }
 }
 
-Surface::~Surface() {
-    delete[] pixels_;
-    delete[] levels_;
-}
+Surface::~Surface() = default;
 
 Rect Surface::level_bounds() const {
     const Rect whole = {0, 0, width_, height_};
@@ -46,7 +40,7 @@ Rect Surface::level_bounds() const {
     }
     Rect found = {width_, height_, 0, 0};
     for (std::int32_t y = 0; y < height_; ++y) {
-        const std::uint8_t* row = levels_ + static_cast<std::int64_t>(y) * width_;
+        const std::uint8_t* row = levels_.get() + static_cast<std::int64_t>(y) * width_;
         for (std::int32_t x = 0; x < width_; ++x) {
             if (row[x] != 0) {
                 found.left = x < found.left ? x : found.left;
@@ -63,12 +57,9 @@ Rect Surface::level_bounds() const {
 
 Surface* surface_create(GraphicsCore* /*core*/, std::uint32_t flags, std::int32_t width,
                         std::int32_t height) {
-    Surface* surface = new (std::nothrow) Surface(width, height, (flags & SURFACE_ALPHA) != 0);
-    if (surface != nullptr && !surface->valid()) {
-        delete surface;
-        return nullptr;
-    }
-    return surface;
+    std::unique_ptr<Surface> surface(new (std::nothrow)
+                                         Surface(width, height, (flags & SURFACE_ALPHA) != 0));
+    return surface != nullptr && surface->valid() ? surface.release() : nullptr;
 }
 
 std::int32_t surface_width(const Surface* surface) {

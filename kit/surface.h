@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "kit/results.h"
 
@@ -55,16 +56,16 @@ class Surface {
     std::int32_t height() const { return height_; }
     bool holds_alpha() const { return holds_alpha_; }
     // The RGB565 pixels of a colour surface; null for an alpha surface.
-    std::uint16_t* pixels() { return pixels_; }
-    const std::uint16_t* pixels() const { return pixels_; }
+    std::uint16_t* pixels() { return pixels_.get(); }
+    const std::uint16_t* pixels() const { return pixels_.get(); }
     // The alpha levels of an alpha surface; null for a colour surface. Writes through the
     // pointer belong before the next blit that reads the surface: asking for it again after a
     // blit lets the surface know its levels may have changed.
     std::uint8_t* levels() {
         bounds_known_ = false;
-        return levels_;
+        return levels_.get();
     }
-    const std::uint8_t* levels() const { return levels_; }
+    const std::uint8_t* levels() const { return levels_.get(); }
     // The smallest rectangle outside which every level is 0 (empty when all are), worked out
     // when first asked for after a change: a mask blit skips what lies outside. The whole
     // surface while it is locked.
@@ -104,8 +105,8 @@ class Surface {
     std::int32_t height_;
     bool holds_alpha_;
     bool locked_ = false;
-    std::uint16_t* pixels_;
-    std::uint8_t* levels_;
+    std::unique_ptr<std::uint16_t[]> pixels_;
+    std::unique_ptr<std::uint8_t[]> levels_;
     mutable bool bounds_known_ = false;
     mutable Rect bounds_ = {0, 0, 0, 0};
 };

@@ -1,6 +1,7 @@
 // Making surfaces from an image file in the archive: read the entry, decode it, fill the
 // surfaces row by row as the decoder hands the rows over.
 #include <cstdint>
+#include <memory>
 
 #include "kit/archive.h"
 #include "kit/image_decode.h"
@@ -11,7 +12,7 @@ namespace kit {
 namespace {
 
 // Rows turned straight into a colour surface, an alpha surface or both, so that the decoded
-// picture is never held whole beside them. The surfaces are the caller's to keep or delete.
+// picture is never held whole beside them. The surfaces go with it unless they are handed out.
 class SurfaceRows final : public ImageRows {
   public:
     SurfaceRows(GraphicsCore* core, bool wants_colour, bool wants_alpha)
@@ -19,13 +20,13 @@ class SurfaceRows final : public ImageRows {
     bool begin(std::int32_t width, std::int32_t height) override {
         width_ = width;
         if (want_colour_) {
-            colour = surface_create(core_, SURFACE_CLEAR, width, height);
+            colour.reset(surface_create(core_, SURFACE_CLEAR, width, height));
             if (colour == nullptr) {
                 return false;
             }
         }
         if (want_alpha_) {
-            alpha = surface_create(core_, SURFACE_CLEAR | SURFACE_ALPHA, width, height);
+            alpha.reset(surface_create(core_, SURFACE_CLEAR | SURFACE_ALPHA, width, height));
             // With a colour surface the decoding goes on: the colour is still handed out.
             return alpha != nullptr || colour != nullptr;
         }
@@ -42,15 +43,9 @@ class SurfaceRows final : public ImageRows {
             }
         }
     }
-    void discard() {
-        delete colour;
-        delete alpha;
-        colour = nullptr;
-        alpha = nullptr;
-    }
 
-    Surface* colour = nullptr;
-    Surface* alpha = nullptr;
+    std::unique_ptr<Surface> colour;
+    std::unique_ptr<Surface> alpha;
 
   private:
     GraphicsCore* core_;
@@ -86,10 +81,9 @@ Result surface_create_from_archive(GraphicsCore* core, std::uint32_t flags, Arch
     SurfaceRows rows(core, !alpha, alpha);
     const Result result = decode_entry(archive, path, &rows);
     if (result != S_OK) {
-        rows.discard();
         return result;
     }
-    *out = alpha ? rows.alpha : rows.colour;
+    *out = alpha ? rows.alpha.release() : rows.colour.release();
     return S_OK;
 }
 
@@ -101,14 +95,13 @@ Result surface_create_pair_from_archive(GraphicsCore* core, Archive* archive, co
     SurfaceRows rows(core, true, true);
     const Result result = decode_entry(archive, path, &rows);
     if (result != S_OK) {
-        rows.discard();
         return result;
     }
-    *colour = rows.colour;
+    *colour = rows.colour.release();
     if (rows.alpha == nullptr) {
         return E_OUTOFMEMORY;
     }
-    *alpha = rows.alpha;
+    *alpha = rows.alpha.release();
     return S_OK;
 }
 

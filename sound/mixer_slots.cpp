@@ -24,11 +24,12 @@ bool voice_plays(const Sound& voice, const Sound& loaded) {
     return voice.samples == loaded.samples;
 }
 
-Sound* new_voice(std::int32_t type) {
+// Null when there is no memory for it: the voice is then not started.
+std::unique_ptr<Sound> new_voice(std::int32_t type) {
     if (type == SOUND_STREAMED) {
-        return new (std::nothrow) StreamedSound;
+        return std::unique_ptr<Sound>(new (std::nothrow) StreamedSound);
     }
-    return new (std::nothrow) MemorySound;
+    return std::unique_ptr<Sound>(new (std::nothrow) MemorySound);
 }
 
 std::uint32_t capped_volume(std::int32_t volume) {
@@ -117,7 +118,7 @@ std::int32_t Mixer::start_voice(Sound* source) {
     }
     for (std::uint32_t v = 0; v < voice_count_ && chosen < 0; ++v) {
         if (voices_[v]->finished) {
-            std::unique_ptr<Sound> fresh(new_voice(type));
+            std::unique_ptr<Sound> fresh = new_voice(type);
             if (fresh == nullptr) {
                 return -1;
             }

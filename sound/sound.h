@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 namespace sound {
 
@@ -45,6 +46,12 @@ class Sound {
     std::uint32_t sample_count = 0;
     std::int16_t* samples = nullptr;
     bool owns_samples = true;
+
+  protected:
+    // Frees the samples this sound owns; samples it shares stay with their sound.
+    void free_samples();
+    // Frees those and owns fresh ones instead (null when they could not be made).
+    void own_samples(std::unique_ptr<std::int16_t[]> fresh);
 };
 
 }  // namespace sound

@@ -1,6 +1,7 @@
 #include "sound/streamed_sound.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace sound {
@@ -32,8 +33,7 @@ void StreamedSound::close_stream() {
     if (is_source) {
         close_file();
     } else {
-        delete[] read_buffer;
-        read_buffer = nullptr;
+        read_buffer.reset();
     }
 }
 
@@ -56,13 +56,12 @@ std::int32_t StreamedSound::assign_from(Sound* source) {
         !blocks_decodable()) {
         return SOUND_FAILED;
     }
-    delete[] read_buffer;
-    if (owns_samples) {
-        delete[] samples;
-    }
-    read_buffer = new (std::nothrow) std::uint8_t[2u * wave_format.block_align];
-    samples = new (std::nothrow) std::int16_t[4u * samples_per_block];
-    owns_samples = true;
+    // What an earlier sound left is freed before the new buffers are made.
+    read_buffer.reset();
+    free_samples();
+    read_buffer.reset(new (std::nothrow) std::uint8_t[2u * wave_format.block_align]);
+    own_samples(
+        std::unique_ptr<std::int16_t[]>(new (std::nothrow) std::int16_t[4u * samples_per_block]));
     position = 0;
     sample_count = 0;
     if (read_buffer == nullptr || samples == nullptr) {
@@ -72,7 +71,7 @@ std::int32_t StreamedSound::assign_from(Sound* source) {
 }
 
 std::int32_t StreamedSound::decode_adpcm_blocks(std::uint32_t count) {
-    sample_count = decode_whole_blocks(read_buffer, count, samples);
+    sample_count = decode_whole_blocks(read_buffer.get(), count, samples);
     position = 0;
     return SOUND_OK;
 }
@@ -88,7 +87,7 @@ std::int32_t StreamedSound::refill() {
         std::int64_t read = -1;
         if (plat::file_seek(file, std::int64_t{data_start} + data_position,
                             plat::SeekFrom::Start) >= 0) {
-            read = plat::file_read(file, read_buffer, 2u * wave_format.block_align);
+            read = plat::file_read(file, read_buffer.get(), 2u * wave_format.block_align);
         }
         std::uint32_t count = read > 0 ? static_cast<std::uint32_t>(read) : 0;
         // Nothing after the data chunk is decoded.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "sound/adpcm_sound.h"
 
@@ -24,7 +25,7 @@ class StreamedSound : public AdpcmSound {
 
     std::uint32_t data_start = 0;
     std::uint32_t data_position = 0;
-    std::uint8_t* read_buffer = nullptr;
+    std::unique_ptr<std::uint8_t[]> read_buffer;
 };
 
 }  // namespace sound

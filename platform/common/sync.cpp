@@ -23,6 +23,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -298,7 +299,8 @@ Thread* thread_create_suspended(ThreadProc proc, void* argument, ThreadId* out_i
     if (proc == nullptr) {
         return nullptr;
     }
-    Thread* thread = new (std::nothrow) Thread;
+    // Handed to the caller only once its worker runs; until then a failure frees it.
+    std::unique_ptr<Thread> thread(new (std::nothrow) Thread);
     if (thread == nullptr) {
         return nullptr;
     }
@@ -313,22 +315,21 @@ Thread* thread_create_suspended(ThreadProc proc, void* argument, ThreadId* out_i
     }
     // std::thread reports failure by throwing; that is the one place this layer catches.
     try {
-        thread->worker = std::thread(run_thread, thread);
+        thread->worker = std::thread(run_thread, thread.get());
     } catch (...) {
         Registry& all = registry();
         std::lock_guard<std::mutex> hold(all.mutex);
         all.threads.erase(thread->state.id);
-        delete thread;
         return nullptr;
     }
     {
         std::unique_lock<std::mutex> hold(thread->gate_mutex);
-        thread->gate.wait(hold, [thread] { return thread->system_id != 0; });
+        thread->gate.wait(hold, [&thread] { return thread->system_id != 0; });
     }
     if (out_id != nullptr) {
         *out_id = thread->state.id;
     }
-    return thread;
+    return thread.release();
 }
 
 void thread_resume(Thread* thread) {

@@ -1,4 +1,5 @@
 // The headless screen: each flip is counted and handed to the test; keys only logged.
+#include <memory>
 #include <vector>
 
 #include "platform/display_device.h"
@@ -14,17 +15,15 @@ struct DisplayDevice {
 namespace test {
 namespace {
 
-std::vector<DisplayDevice*>& open_devices() {
-    static std::vector<DisplayDevice*>* devices = new std::vector<DisplayDevice*>();
+std::vector<std::unique_ptr<DisplayDevice>>& open_devices() {
+    // Never freed: it outlives every static user.
+    static auto* devices = new std::vector<std::unique_ptr<DisplayDevice>>();
     return *devices;
 }
 
 }  // namespace
 
 void forget_display_devices() {
-    for (DisplayDevice* device : open_devices()) {
-        delete device;
-    }
     open_devices().clear();
 }
 
@@ -37,8 +36,8 @@ std::int32_t display_device_open(WindowHandle window, int width, int height, Dis
         *out = nullptr;
         return result < 0 ? result : DEVICE_DRIVER_MISSING;
     }
-    *out = new DisplayDevice{width, height};
-    test::open_devices().push_back(*out);
+    test::open_devices().push_back(std::make_unique<DisplayDevice>(DisplayDevice{width, height}));
+    *out = test::open_devices().back().get();
     return 0;
 }
 
@@ -46,9 +45,8 @@ void display_device_close(DisplayDevice* device) {
     test::log_call("display_close");
     auto& devices = test::open_devices();
     for (auto it = devices.begin(); it != devices.end(); ++it) {
-        if (*it == device) {
+        if (it->get() == device) {
             devices.erase(it);
-            delete device;
             return;
         }
     }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 
@@ -35,7 +36,7 @@ struct Fake {
     std::map<std::uint32_t, std::uint32_t> open_results;
     std::vector<std::string> calls;
     std::vector<std::uint8_t> captured;
-    WaveDevice* device = nullptr;
+    std::unique_ptr<WaveDevice> device;
     WaveFormat format{};
     std::uint64_t writes = 0;
     bool stalled = false;
@@ -55,7 +56,7 @@ void note(const std::string& call) {
 
 bool known(WaveOut device) {
     std::lock_guard<std::mutex> hold(fake().mutex);
-    return device != nullptr && device == fake().device;
+    return device != nullptr && device == fake().device.get();
 }
 
 }  // namespace
@@ -90,13 +91,13 @@ std::uint32_t wave_out_open(WaveOut* out, std::uint32_t device_index, const Wave
     if (state.device != nullptr) {
         return WAVE_ERROR;
     }
-    state.device = new (std::nothrow) WaveDevice(target_thread, format);
+    state.device.reset(new (std::nothrow) WaveDevice(target_thread, format));
     if (state.device == nullptr) {
         return WAVE_ERROR;
     }
     state.format = format;
     state.pending_us = 0;
-    *out = state.device;
+    *out = state.device.get();
     return WAVE_OK;
 }
 
@@ -140,8 +141,7 @@ std::uint32_t wave_out_close(WaveOut device) {
         return WAVE_STILL_PLAYING;
     }
     std::lock_guard<std::mutex> hold(fake().mutex);
-    delete fake().device;
-    fake().device = nullptr;
+    fake().device.reset();
     return WAVE_OK;
 }
 
