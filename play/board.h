@@ -39,6 +39,13 @@ inline bool on_board(std::int32_t x, std::int32_t y) {
     return x >= 0 && x < BOARD_SIZE && y >= 0 && y < BOARD_SIZE;
 }
 
+// Side by side in a row or a column; diagonals are no neighbours.
+inline bool are_neighbours(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+    const std::int64_t dx = static_cast<std::int64_t>(x1) - x2;
+    const std::int64_t dy = static_cast<std::int64_t>(y1) - y2;
+    return dx * dx + dy * dy == 1;
+}
+
 inline BoardCell& cell_at(Board& board, std::int32_t x, std::int32_t y) {
     return board[x + BOARD_SIZE * y];
 }

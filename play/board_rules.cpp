@@ -1,5 +1,4 @@
 // Swaps, matches, bombs and crystals: the rules that act on the cells directly.
-#include <cstdlib>
 #include <utility>
 
 #include "play/board_rules.h"
@@ -28,10 +27,6 @@ constexpr Offset BLAST_NEIGHBOURS[8] = {{0, -1}, {-1, -1}, {1, -1}, {0, 1},
 void flag(BoardCell& cell) {
     cell.flagged = 1;
     cell.removal_frame = 0;
-}
-
-bool are_neighbours(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
-    return (std::abs(x1 - x2) == 1 && y1 == y2) || (std::abs(y1 - y2) == 1 && x1 == x2);
 }
 
 bool holds(const Board& on, std::int32_t x, std::int32_t y, std::int32_t kind) {

@@ -9,7 +9,6 @@
 namespace play {
 namespace {
 
-constexpr std::int32_t HINT_AFTER_MS = 10000;
 constexpr std::int32_t HINT_SHOWN_MS = 500;
 
 // Milliseconds from then to now; the tick counter wraps in 32 bits, and so does this.
@@ -100,10 +99,11 @@ void GameScreen::run_timers() {
     }
     drain_time();
     idle_ms = saturating_add(idle_ms, elapsed_since(idle_tick, now));
-    if (idle_ms >= HINT_AFTER_MS && hint_active == 0) {
+    if (idle_ms >= FREE_HINT_AFTER_MS && hint_active == 0) {
         show_hint();
     }
-    if (idle_ms >= HINT_AFTER_MS && hint_active == 1 && idle_ms - HINT_AFTER_MS >= HINT_SHOWN_MS) {
+    if (idle_ms >= FREE_HINT_AFTER_MS && hint_active == 1 &&
+        idle_ms - FREE_HINT_AFTER_MS >= HINT_SHOWN_MS) {
         hint_active = 0;
         idle_ms = 0;
     }

@@ -8,6 +8,9 @@
 
 namespace play {
 
+// Idle time after which the board shows a move by itself and the hint button costs nothing.
+constexpr std::int32_t FREE_HINT_AFTER_MS = 10000;
+
 struct ModeRules {
     bool bar_shows_progress;          // else the time bar, which ends the game when it runs out
     std::int32_t target_per_level;    // level_target = L * (L + 10) * this

@@ -1,7 +1,5 @@
 // The stylus and the keys on the play screen: picks, swaps, the button bar, the help page and
 // the answers to a box.
-#include <cstdlib>
-
 #include "layout/screen_layout.h"
 #include "play/game_screen.h"
 #include "play/mode_rules.h"
@@ -10,13 +8,7 @@
 namespace play {
 namespace {
 
-// Idle time after which the hint comes for free; a hint asked for sooner costs the rest.
-constexpr std::int64_t FREE_HINT_MS = 10000;
 constexpr std::int32_t HINT_PROGRESS_PRICE = 1000;
-
-bool are_neighbours(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
-    return (std::abs(x1 - x2) == 1 && y1 == y2) || (std::abs(y1 - y2) == 1 && x1 == x2);
-}
 
 std::int64_t magnitude(std::int64_t v) {
     return v < 0 ? -v : v;
@@ -74,7 +66,7 @@ void GameScreen::reset_hint() {
     hint_glow_frame = -1;
     hint_active = 0;
     hint_fading = 0;
-    if (idle_ms > FREE_HINT_MS) {
+    if (idle_ms > FREE_HINT_AFTER_MS) {
         reset_idle_timer();
     }
 }
@@ -98,7 +90,7 @@ void GameScreen::request_hint(bool by_stylus) {
     if (moved_since_hint != 0) {
         if (time_left > 0) {
             const std::int64_t unit = mode_rules(mode).hint_time_price;
-            const std::int64_t bracket = (FREE_HINT_MS - idle_ms) / 10;
+            const std::int64_t bracket = (FREE_HINT_AFTER_MS - idle_ms) / 10;
             time_left = saturating_add(time_left, -bracket * unit);
         }
         if (level_progress > 0) {
