@@ -60,7 +60,8 @@ class DirectoryParser {
         }
         node->name_length = static_cast<std::uint8_t>(length);
         node->name = data_ + cursor_ + 1;
-        // The pad byte keeps every node at an even offset; it is never read.
+        // The pad byte keeps every node at an even offset; it is never read, so the last one
+        // may lie past the directory's end.
         cursor_ += length + 1 + ((length + 1) & 1);
         return S_OK;
     }
@@ -110,6 +111,7 @@ class DirectoryParser {
     std::int64_t nodes_ = 1;  // the root
 };
 
+// A header cut short fails at the first field it lacks: the magic, the version, the directory.
 Result check_header(const std::uint8_t* data, std::size_t size, std::uint32_t* directory_end) {
     if (size < 4 || std::memcmp(data, "GDvf", 4) != 0) {
         return ARCHIVE_BAD_MAGIC;

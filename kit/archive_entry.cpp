@@ -78,6 +78,7 @@ Result ArchiveEntry::open(Archive* archive, const char* path) {
 
 Result ArchiveEntry::open_node(Archive* archive, const ArchiveNode* node) {
     close();
+    // Only this entry is refused: the rest of the archive reads on.
     if (!lies_inside(*node, archive->data_size())) {
         return ARCHIVE_BAD_DIRECTORY;
     }

@@ -250,6 +250,7 @@ Result surface_blit_alpha(Surface* dest, std::int32_t x, std::int32_t y, Surface
         return BLIT_OUTSIDE;
     }
     const bool use_opacity = (flags & BLIT_ALPHA_OPACITY) != 0;
+    // The opacity lives in the effects: asked for without them, it is refused, not read from null.
     if (use_opacity && effects == nullptr) {
         return E_INVALIDARG;
     }

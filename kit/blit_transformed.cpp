@@ -128,6 +128,7 @@ Result surface_blit_transformed(Surface* dest, const Rect* dest_rect, Surface* s
     }
     const bool rotate = (flags & BLIT_ROTATE) != 0;
     const bool zoom = (flags & BLIT_ZOOM) != 0;
+    // The angle and zoom live in the effects: asked for without them, refused, not read from null.
     if ((rotate || zoom) && effects == nullptr) {
         return E_INVALIDARG;
     }

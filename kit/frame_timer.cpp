@@ -22,6 +22,8 @@ Result FrameTimer::timer_wait_frame() {
     if (rate_ == 0) {
         return S_OK;
     }
+    // Reckoned from the start in microseconds, so a rate such as 23 a second stays exact and no
+    // rounding adds up.
     const std::uint64_t deadline = base_us_ + frame_ * MICROSECONDS / rate_;
     const std::uint64_t now = plat::tick_count_us();
     if (now >= deadline) {

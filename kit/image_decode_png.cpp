@@ -75,6 +75,7 @@ Result read_png_rows(png_structp png, png_infop info, ImageRows* rows, RowBuffer
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
+    // An interlaced file gives its rows in seven passes, not one by one; no picture of ours is.
     if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE ||
         !image_size_allowed(width, height)) {
         return IMAGE_UNDECODABLE;

@@ -42,7 +42,8 @@ constexpr int SW_MINIMIZE = 6;
 
 constexpr std::uint32_t INFINITE_WAIT = 0xFFFFFFFFu;
 
-// Longest path the platform accepts, in characters including the terminator.
+// Longest path the platform accepts, in characters including the terminator: Linux paths run
+// far longer than the handheld's 260.
 constexpr std::size_t MAX_PATH_CHARS = 4096;
 
 struct Message {

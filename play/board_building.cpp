@@ -238,6 +238,7 @@ void find_hint(Board& board, GameMode mode, std::int32_t& x, std::int32_t& y) {
 }
 
 std::int32_t count_empty_in_column(const Board& board, std::int32_t x) {
+    // The column queries answer for the board's eight columns; any other has nothing in it.
     if (x < 0 || x >= BOARD_SIZE) {
         return 0;
     }

@@ -153,6 +153,7 @@ void clear_by_crystal(BoardInPlay play, std::int32_t crystal_x, std::int32_t cry
 
 SwapOutcome try_swap(BoardInPlay play, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                      std::int32_t y2, std::int32_t& blast_sounds) {
+    // A pair off the board or not side by side, which no input makes, is refused unread.
     if (!on_board(x1, y1) || !on_board(x2, y2) || !are_neighbours(x1, y1, x2, y2)) {
         return SwapOutcome::REFUSED;
     }

@@ -146,6 +146,7 @@ void GameScreen::begin_restore(GameMode new_mode, std::int32_t how) {
     build_board();
     clear_play_fields(*this);
     message = how == RESTORE_FROM_MENU ? MSG_RESUME_OR_NEW : MSG_RESUME_OR_MENU;
+    // The box is a sequence too: like every sequence, it starts from its first frame.
     sequence_frame = 0;
     sequence = SEQ_MESSAGE;
     set_state(STATE_BUSY);

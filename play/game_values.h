@@ -18,7 +18,8 @@ inline bool is_game_mode(std::int32_t mode) {
     return mode >= MODE_ENDLESS_LINES && mode <= MODE_ACTION_SHAPES;
 }
 
-// The shapes modes also match three of the four cells of a 2x2 square.
+// The shapes modes also match three of the four cells of a 2x2 square; any other value plays
+// as a lines mode.
 inline bool is_shapes_mode(GameMode mode) {
     return mode == MODE_ENDLESS_SHAPES || mode == MODE_ACTION_SHAPES;
 }

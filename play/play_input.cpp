@@ -89,6 +89,7 @@ bool GameScreen::start_swap(std::int32_t x, std::int32_t y) {
 void GameScreen::request_hint(bool by_stylus) {
     if (moved_since_hint != 0) {
         if (time_left > 0) {
+            // Priced in 64 bits and saturated, so no idle time can overflow the time left.
             const std::int64_t unit = mode_rules(mode).hint_time_price;
             const std::int64_t bracket = (FREE_HINT_AFTER_MS - idle_ms) / 10;
             time_left = saturating_add(time_left, -bracket * unit);
@@ -282,6 +283,7 @@ std::int32_t GameScreen::stylus_up(std::int32_t x, std::int32_t y) {
             default:  // TAP_DRAG
                 if (on_board(picked_x, picked_y)) {
                     reset_hint();
+                    // In 64 bits: points at the ends of the coordinate range cannot overflow.
                     const std::int64_t dx = static_cast<std::int64_t>(x) - press_x;
                     const std::int64_t dy = static_cast<std::int64_t>(y) - press_y;
                     const std::int64_t threshold = layout::game_layout().swipe_threshold;
@@ -454,6 +456,7 @@ std::int32_t GameScreen::neighbour_from_tap(std::int32_t px, std::int32_t py, st
     y1 = -1;
     x2 = -1;
     y2 = -1;
+    // In 64 bits, as the drag is: no point the stylus can report overflows the sums below.
     const std::int64_t size = l.cell_size;
     const std::int64_t bx = px;
     const std::int64_t by = static_cast<std::int64_t>(py) - l.board_top;

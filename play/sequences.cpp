@@ -415,6 +415,7 @@ std::int32_t GameScreen::animate_level_end(kit::Surface* surface) {
             special_tally[cell.kind] -= 1;
         }
     }
+    // A board of bombs alone has no place for a crystal, and the search below would never end.
     bool free_cell = false;
     for (const BoardCell& cell : board) {
         free_cell = free_cell || cell.bomb != 1;

@@ -266,7 +266,8 @@ void MenuScreen::activate_item(std::int32_t item) {
                 step_within(detail_level, item == ITEM_DETAIL_UP ? 1 : -1, DETAIL_MIN, DETAIL_MAX);
             break;
         case ITEM_BACK:
-            // There is no leaving the page without keeping what it shows.
+            // There is no leaving the page without keeping what it shows. A value no button
+            // touched is kept as it stands, out of range or not, so the file keeps its bytes.
             app->store_options(sound_level, music_level, tap_mode, detail_level);
             app->apply_options(sound_level, music_level, tap_mode, detail_level);
             app->save_settings();

@@ -41,7 +41,8 @@ constexpr std::int32_t DEFAULT_MUSIC_LEVEL = 3;
 constexpr std::int32_t DEFAULT_TAP_MODE = 2;  // TAP_SELECT
 constexpr std::int32_t DEFAULT_DETAIL_LEVEL = 3;
 
-// The file of that name in the program's folder.
+// The file of that name in the program's folder. A folder whose path is too long reads as
+// having no file: a load takes the defaults and a save fails.
 bool settings_path(const char16_t* name, char16_t* path) {
     return plat::program_file_path(name, path, plat::MAX_PATH_CHARS) != 0;
 }
@@ -71,6 +72,7 @@ void SettingsStore::set_defaults() {
 
 plat::File* SettingsStore::open_settings_file(const char16_t* name, std::int32_t* existed) {
     char16_t path[plat::MAX_PATH_CHARS];
+    // Read-only: a file the player may not write still gives back its scores and saved games.
     return settings_path(name, path) ? open_existing(path, plat::FileOpen::ReadExclusive, existed)
                                      : nullptr;
 }
@@ -164,6 +166,7 @@ bool SettingsStore::image_with_tail(std::uint8_t** image, std::size_t* tail_size
     if (*image == nullptr) {
         return false;
     }
+    // A tail that cannot be read fails the save: the new file must not drop it.
     return tail == 0 ||
            (plat::file_seek(file_handle_, image_bytes, plat::SeekFrom::Start) == image_bytes &&
             plat::file_read(file_handle_, *image + SETTINGS_FILE_SIZE, *tail_size) == tail);

@@ -50,6 +50,7 @@ void decode_adpcm_block(const std::uint8_t* block, std::uint32_t samples_per_blo
     state.delta = plat::read_le16(block + 1);
     state.sample1 = plat::read_le_s16(block + 3);
     state.sample2 = plat::read_le_s16(block + 5);
+    // A predictor past the seven pairs can only come from a damaged file: its block is silence.
     if (state.predictor >= COEFFICIENT_PAIRS) {
         for (std::uint32_t i = 0; i < samples_per_block; ++i) {
             out[i] = 0;

@@ -88,6 +88,7 @@ std::int32_t AdpcmSound::read_image(const char16_t* name, std::int32_t offset) {
     if (readable) {
         std::int64_t fmt_end =
             std::int64_t{offset} + FIRST_CHUNK + CHUNK_HEADER_BYTES + plat::read_le32(header + 4);
+        // Zeroed first: a short fmt body must not keep bytes of the sound read before it.
         std::memset(fmt_chunk, 0, sizeof fmt_chunk);
         plat::file_read(file, fmt_chunk, FMT_CHUNK_BYTES);
         // Stepping to the end of the fmt body, backwards when it is shorter than 80 bytes. The

@@ -123,6 +123,7 @@ void Mixer::queue_first_buffers() {
         header = plat::WaveHeader{};
         header.data = buffer_memory_.get() + k * buffer_bytes_;
         header.length = FIRST_WRITE_BYTES;
+        // Our own header's size, not the handheld's: its pointers are wider here.
         plat::wave_out_prepare(device_, &header, sizeof header);
         plat::wave_out_write(device_, &header, sizeof header);
     }
@@ -221,6 +222,8 @@ void Mixer::mix_buffer() {
                 continue;
             }
             std::int32_t sample = voice->samples[voice->position++];
+            // The master volume is a public field: capped here, so no value set there overflows
+            // the mix.
             std::uint32_t master = master_volume.load(std::memory_order_relaxed);
             std::uint32_t gain = ((master < MAX_VOLUME ? master : MAX_VOLUME) *
                                   voice->volume.load(std::memory_order_relaxed)) >>

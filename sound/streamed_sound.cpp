@@ -19,6 +19,7 @@ StreamedSound::~StreamedSound() {
     StreamedSound::close_stream();
 }
 
+// A file shorter than its data chunk still opens: it plays the whole blocks it holds, then ends.
 std::int32_t StreamedSound::open_riff(const char16_t* name, std::int32_t offset) {
     if (read_image(name, offset) != SOUND_OK) {
         return SOUND_FAILED;

@@ -288,7 +288,8 @@ bool window_created(Window* window) {
         return false;
     }
     const int scale = sdl::window_scale();
-    // The desktop may make the window larger than the screen, never smaller.
+    // The desktop may make the window larger than the screen, never smaller. It is not kept
+    // above other windows, whatever its style asks: on a desktop it shares the screen.
     SDL_Window* sdl =
         SDL_CreateWindow(utf8_from_wide(window->title.c_str()).c_str(), SDL_WINDOWPOS_CENTERED,
                          SDL_WINDOWPOS_CENTERED, screen_width() * scale, screen_height() * scale,

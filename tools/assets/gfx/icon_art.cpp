@@ -42,6 +42,7 @@ std::string icon_source() {
         out += "const std::uint32_t ICON_" + std::string(buffer) + "[] = {";
         for (int y = 0; y < size; ++y) {
             for (int x = 0; x < size; ++x) {
+                // Full colour with alpha rather than 256 colours: a desktop shows the icon smooth.
                 const Rgba& p = img.at(x, y);
                 const unsigned argb =
                     (static_cast<unsigned>(p.a) << 24) | (p.r << 16) | (p.g << 8) | p.b;
