@@ -49,6 +49,9 @@ class GameApp : public AppBase, public play::PlayHost {
     // Game control (game_app_control.cpp).
     void start_new_game(std::int32_t mode);
     void begin_game_restore(std::int32_t mode, std::int32_t restore_kind);
+    // Begins the restore and hands the play screen the mode's saved cells and progress from the
+    // store, before its next frame: the menu's and the start-up's way back into a saved game.
+    void restore_saved_game(std::int32_t mode, std::int32_t restore_kind);
     void return_to_menu() override;
 
     // Settings bridge (game_app_settings.cpp).
@@ -57,13 +60,13 @@ class GameApp : public AppBase, public play::PlayHost {
     void apply_best_score(std::int32_t mode, std::int32_t score);
     void apply_saved_cell(std::int32_t mode, std::int32_t x, std::int32_t y, std::int32_t kind,
                           std::int32_t bomb);
-    void apply_saved_progress(std::int32_t mode, const std::int32_t progress[6]);
+    void apply_saved_progress(std::int32_t mode, const play::GameProgress& progress);
     void store_options(std::int32_t sound_level, std::int32_t music_level, std::int32_t tap_mode,
                        std::int32_t detail_level);
     void store_best_score(std::int32_t mode, std::int32_t score) override;
     void store_saved_cell(std::int32_t mode, std::int32_t x, std::int32_t y, std::int32_t kind,
                           std::int32_t bomb) override;
-    void store_saved_progress(std::int32_t mode, const std::int32_t progress[6]) override;
+    void store_saved_progress(std::int32_t mode, const play::GameProgress& progress) override;
     void store_help_shown(std::int32_t mode) override;
     void store_resume_mode(std::int32_t mode) override;
     void fetch_options(std::int32_t* sound_level, std::int32_t* music_level, std::int32_t* tap_mode,
@@ -71,7 +74,7 @@ class GameApp : public AppBase, public play::PlayHost {
     std::int32_t fetch_best_score(std::int32_t mode);
     void fetch_saved_cell(std::int32_t mode, std::int32_t x, std::int32_t y, std::int32_t* kind,
                           std::int32_t* bomb);
-    void fetch_saved_progress(std::int32_t mode, std::int32_t progress[6]);
+    void fetch_saved_progress(std::int32_t mode, play::GameProgress* progress);
     std::int32_t fetch_help_shown(std::int32_t mode) override;
     std::int32_t fetch_resume_mode();
     std::int32_t has_saved_board(std::int32_t mode);

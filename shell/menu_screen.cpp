@@ -352,18 +352,7 @@ void MenuScreen::start_game_mode(std::int32_t mode) {
         return;
     }
     // The restore opens the box that asks whether to go on with the saved game.
-    app->begin_game_restore(mode, RESTORE_FROM_MENU);
-    for (std::int32_t y = 0; y < 8; ++y) {
-        for (std::int32_t x = 0; x < 8; ++x) {
-            std::int32_t kind = 0;
-            std::int32_t bomb = 0;
-            app->fetch_saved_cell(mode, x, y, &kind, &bomb);
-            app->apply_saved_cell(mode, x, y, kind, bomb);
-        }
-    }
-    std::int32_t progress[6] = {};
-    app->fetch_saved_progress(mode, progress);
-    app->apply_saved_progress(mode, progress);
+    app->restore_saved_game(mode, RESTORE_FROM_MENU);
 }
 
 }  // namespace shell

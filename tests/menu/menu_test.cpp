@@ -259,8 +259,7 @@ TEST_F(Menu, AModeWithASavedGameComesBackAsSaved) {
             app_->store_saved_cell(mode, x, y, (x + 2 * y) % 7, x == 5 && y == 6 ? 1 : 0);
         }
     }
-    const std::int32_t progress[6] = {4, 5600, 21000, 300, 6000000, 2500000};
-    app_->store_saved_progress(mode, progress);
+    app_->store_saved_progress(mode, {4, 5600, 21000, 300, 6000000, 2500000});
     ASSERT_TRUE(app_->music_playing());
 
     tap_item(mode - 1);
@@ -286,7 +285,7 @@ TEST_F(Menu, AModeWithASavedGameComesBackAsSaved) {
 
 TEST_F(Menu, AModeWithoutASavedGameStartsANewOne) {
     app_->store_best_score(2, 777);
-    app_->store_saved_progress(2, std::vector<std::int32_t>{9, 9, 9, 9, 9, 9}.data());
+    app_->store_saved_progress(2, {9, 9, 9, 9, 9, 9});
     release_key(plat::KEY_CODE_DOWN);
     release_key(plat::KEY_CODE_DOWN);
     release_key(plat::KEY_CODE_START);
