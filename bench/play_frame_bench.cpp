@@ -33,7 +33,7 @@ class QuietHost : public play::PlayHost {
     void play_effect(std::int32_t) override {}
     void store_saved_cell(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                           std::int32_t) override {}
-    void store_saved_progress(std::int32_t, const std::int32_t*) override {}
+    void store_saved_progress(std::int32_t, const play::GameProgress&) override {}
     void store_best_score(std::int32_t, std::int32_t) override {}
     void store_help_shown(std::int32_t) override {}
     void store_resume_mode(std::int32_t) override {}

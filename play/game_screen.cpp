@@ -178,13 +178,15 @@ void GameScreen::save_game() {
             app->store_saved_cell(mode, x, y, cell.kind, cell.bomb);
         }
     }
-    const std::int32_t progress[6] = {level,          score,         level_target,
-                                      level_progress, time_capacity, time_left};
-    app->store_saved_progress(mode, progress);
+    app->store_saved_progress(mode, progress());
     if (has_best) {
         app->store_best_score(mode, best_score[mode - 1]);
     }
     app->save_settings();
+}
+
+GameProgress GameScreen::progress() const {
+    return {level, score, level_target, level_progress, time_capacity, time_left};
 }
 
 void GameScreen::build_board() {

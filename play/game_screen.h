@@ -53,6 +53,8 @@ class GameScreen final {
     void set_state(PlayState new_state);
     void set_mode(GameMode new_mode);
     void save_game();
+    // The game's six values, as a saved game keeps them.
+    GameProgress progress() const;
     void build_board();
     void start_level_intro();
     // Seeds the platform's generator once with the tick count; every draw of the screen follows.
@@ -166,9 +168,7 @@ class GameScreen final {
     void set_best_score(std::int32_t mode, std::int32_t score);
     void restore_cell(std::int32_t mode, std::int32_t x, std::int32_t y, std::int32_t kind,
                       std::int32_t bomb);
-    void restore_progress(std::int32_t level, std::int32_t score, std::int32_t level_target,
-                          std::int32_t level_progress, std::int32_t time_capacity,
-                          std::int32_t time_left);
+    void restore_progress(const GameProgress& saved);
     // A restored level, target and capacity that no game of ours can hold are made playable.
     void keep_level_values_playable();
 

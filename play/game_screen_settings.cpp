@@ -35,15 +35,13 @@ void GameScreen::restore_cell(std::int32_t /*mode*/, std::int32_t x, std::int32_
     }
 }
 
-void GameScreen::restore_progress(std::int32_t new_level, std::int32_t new_score,
-                                  std::int32_t new_level_target, std::int32_t new_level_progress,
-                                  std::int32_t new_time_capacity, std::int32_t new_time_left) {
-    level = new_level;
-    score = new_score;
-    level_target = new_level_target;
-    level_progress = new_level_progress;
-    time_capacity = new_time_capacity;
-    time_left = new_time_left;
+void GameScreen::restore_progress(const GameProgress& saved) {
+    level = saved.level;
+    score = saved.score;
+    level_target = saved.level_target;
+    level_progress = saved.level_progress;
+    time_capacity = saved.time_capacity;
+    time_left = saved.time_left;
     keep_level_values_playable();
 }
 

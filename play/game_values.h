@@ -1,8 +1,10 @@
-// The values the play screen and the application share: modes, options, a game's progress,
-// sound keys and the ways a saved game comes back.
+// The values the play screen and the application share: modes, options, a game's progress and
+// its saved game, sound keys and the ways a saved game comes back.
 #pragma once
 
 #include <cstdint>
+
+#include "play/board.h"
 
 namespace play {
 
@@ -38,6 +40,29 @@ struct GameProgress {
     std::int32_t level_progress;
     std::int32_t time_capacity;
     std::int32_t time_left;
+
+    bool operator==(const GameProgress&) const = default;
+};
+
+// The six values one by one, in their order.
+inline constexpr std::int32_t GameProgress::*PROGRESS_FIELDS[] = {
+    &GameProgress::level,          &GameProgress::score,         &GameProgress::level_target,
+    &GameProgress::level_progress, &GameProgress::time_capacity, &GameProgress::time_left,
+};
+
+struct SavedCell {
+    std::int32_t kind;
+    std::int32_t bomb;
+
+    bool operator==(const SavedCell&) const = default;
+};
+
+// One mode's saved game, cells in the order x + 8y. All 128 cell values zero: no saved game.
+struct SavedGame {
+    SavedCell saved_cells[BOARD_CELLS];
+    GameProgress progress;
+
+    bool operator==(const SavedGame&) const = default;
 };
 
 // Sound keys.

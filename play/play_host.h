@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "play/game_values.h"
+
 namespace play {
 
 class PlayHost {
@@ -12,8 +14,7 @@ class PlayHost {
 
     virtual void store_saved_cell(std::int32_t mode, std::int32_t x, std::int32_t y,
                                   std::int32_t kind, std::int32_t bomb) = 0;
-    // progress: a GameProgress's six values in their order.
-    virtual void store_saved_progress(std::int32_t mode, const std::int32_t progress[6]) = 0;
+    virtual void store_saved_progress(std::int32_t mode, const GameProgress& progress) = 0;
     virtual void store_best_score(std::int32_t mode, std::int32_t score) = 0;
     virtual void store_help_shown(std::int32_t mode) = 0;
     virtual void store_resume_mode(std::int32_t mode) = 0;

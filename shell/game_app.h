@@ -9,6 +9,7 @@
 #include "play/game_values.h"
 #include "play/play_host.h"
 #include "shell/app_base.h"
+#include "shell/menu_host.h"
 #include "shell/menu_screen.h"
 #include "shell/settings_store.h"
 #include "sound/sound_manager.h"
@@ -27,7 +28,7 @@ constexpr std::int32_t LEVEL_VOLUMES[6] = {0, 11, 23, 35, 48, 64};
 using play::RESTORE_AT_STARTUP;
 using play::RESTORE_FROM_MENU;
 
-class GameApp : public AppBase, public play::PlayHost {
+class GameApp : public AppBase, public play::PlayHost, public MenuHost {
   public:
     explicit GameApp(const AppConfig& config);
     ~GameApp() override;
@@ -47,34 +48,37 @@ class GameApp : public AppBase, public play::PlayHost {
     kit::Result request_quit() override { return AppBase::request_quit(); }
 
     // Game control (game_app_control.cpp).
-    void start_new_game(std::int32_t mode);
+    void start_new_game(std::int32_t mode) override;
     void begin_game_restore(std::int32_t mode, std::int32_t restore_kind);
+    // Begins the restore and hands the play screen the mode's saved cells and progress from the
+    // store, before its next frame: the menu's and the start-up's way back into a saved game.
+    void restore_saved_game(std::int32_t mode, std::int32_t restore_kind) override;
     void return_to_menu() override;
 
     // Settings bridge (game_app_settings.cpp).
     void apply_options(std::int32_t sound_level, std::int32_t music_level, std::int32_t tap_mode,
-                       std::int32_t detail_level);
-    void apply_best_score(std::int32_t mode, std::int32_t score);
+                       std::int32_t detail_level) override;
+    void apply_best_score(std::int32_t mode, std::int32_t score) override;
     void apply_saved_cell(std::int32_t mode, std::int32_t x, std::int32_t y, std::int32_t kind,
                           std::int32_t bomb);
-    void apply_saved_progress(std::int32_t mode, const std::int32_t progress[6]);
+    void apply_saved_progress(std::int32_t mode, const play::GameProgress& progress);
     void store_options(std::int32_t sound_level, std::int32_t music_level, std::int32_t tap_mode,
-                       std::int32_t detail_level);
+                       std::int32_t detail_level) override;
     void store_best_score(std::int32_t mode, std::int32_t score) override;
     void store_saved_cell(std::int32_t mode, std::int32_t x, std::int32_t y, std::int32_t kind,
                           std::int32_t bomb) override;
-    void store_saved_progress(std::int32_t mode, const std::int32_t progress[6]) override;
+    void store_saved_progress(std::int32_t mode, const play::GameProgress& progress) override;
     void store_help_shown(std::int32_t mode) override;
     void store_resume_mode(std::int32_t mode) override;
     void fetch_options(std::int32_t* sound_level, std::int32_t* music_level, std::int32_t* tap_mode,
-                       std::int32_t* detail_level);
-    std::int32_t fetch_best_score(std::int32_t mode);
+                       std::int32_t* detail_level) override;
+    std::int32_t fetch_best_score(std::int32_t mode) override;
     void fetch_saved_cell(std::int32_t mode, std::int32_t x, std::int32_t y, std::int32_t* kind,
                           std::int32_t* bomb);
-    void fetch_saved_progress(std::int32_t mode, std::int32_t progress[6]);
+    void fetch_saved_progress(std::int32_t mode, play::GameProgress* progress);
     std::int32_t fetch_help_shown(std::int32_t mode) override;
     std::int32_t fetch_resume_mode();
-    std::int32_t has_saved_board(std::int32_t mode);
+    std::int32_t has_saved_board(std::int32_t mode) override;
     void discard_saved_game(std::int32_t mode) override;
     std::int32_t load_settings();
     std::int32_t save_settings() override;
@@ -82,9 +86,9 @@ class GameApp : public AppBase, public play::PlayHost {
     // Sound (game_app_sound.cpp).
     void play_effect(std::int32_t key) override;
     void start_music();
-    void stop_music();
-    void set_sound_level(std::int32_t level);
-    void set_music_level(std::int32_t level);
+    void stop_music() override;
+    void set_sound_level(std::int32_t level) override;
+    void set_music_level(std::int32_t level) override;
 
     images::ImageStore* image_store() { return image_store_.get(); }
     play::GameScreen* game_screen() { return game_screen_.get(); }

@@ -30,6 +30,22 @@ void GameApp::begin_game_restore(std::int32_t mode, std::int32_t restore_kind) {
     }
 }
 
+// Row by row, as the game was saved.
+void GameApp::restore_saved_game(std::int32_t mode, std::int32_t restore_kind) {
+    begin_game_restore(mode, restore_kind);
+    for (std::int32_t y = 0; y < play::BOARD_SIZE; ++y) {
+        for (std::int32_t x = 0; x < play::BOARD_SIZE; ++x) {
+            std::int32_t kind = 0;
+            std::int32_t bomb = 0;
+            fetch_saved_cell(mode, x, y, &kind, &bomb);
+            apply_saved_cell(mode, x, y, kind, bomb);
+        }
+    }
+    play::GameProgress progress = {};
+    fetch_saved_progress(mode, &progress);
+    apply_saved_progress(mode, progress);
+}
+
 void GameApp::return_to_menu() {
     start_music();
     if (menu_screen_ != nullptr) {

@@ -32,10 +32,9 @@ void GameApp::apply_saved_cell(std::int32_t mode, std::int32_t x, std::int32_t y
     }
 }
 
-void GameApp::apply_saved_progress(std::int32_t /*mode*/, const std::int32_t progress[6]) {
+void GameApp::apply_saved_progress(std::int32_t /*mode*/, const play::GameProgress& progress) {
     if (game_screen_ != nullptr) {
-        game_screen_->restore_progress(progress[0], progress[1], progress[2], progress[3],
-                                       progress[4], progress[5]);
+        game_screen_->restore_progress(progress);
     }
 }
 
@@ -59,10 +58,9 @@ void GameApp::store_saved_cell(std::int32_t mode, std::int32_t x, std::int32_t y
     }
 }
 
-void GameApp::store_saved_progress(std::int32_t mode, const std::int32_t progress[6]) {
+void GameApp::store_saved_progress(std::int32_t mode, const play::GameProgress& progress) {
     if (settings_ != nullptr) {
-        settings_->put_saved_progress(mode, progress[0], progress[1], progress[2], progress[3],
-                                      progress[4], progress[5]);
+        settings_->put_saved_progress(mode, progress);
     }
 }
 
@@ -95,10 +93,9 @@ void GameApp::fetch_saved_cell(std::int32_t mode, std::int32_t x, std::int32_t y
     *bomb = settings_ != nullptr ? settings_->get_saved_bomb(mode, x, y) : 0;
 }
 
-void GameApp::fetch_saved_progress(std::int32_t mode, std::int32_t progress[6]) {
+void GameApp::fetch_saved_progress(std::int32_t mode, play::GameProgress* progress) {
     if (settings_ != nullptr) {
-        settings_->get_saved_progress(mode, &progress[0], &progress[1], &progress[2], &progress[3],
-                                      &progress[4], &progress[5]);
+        settings_->get_saved_progress(mode, progress);
     }
 }
 
@@ -148,18 +145,7 @@ bool GameApp::resume_saved_game() {
         return false;
     }
     apply_best_score(mode, fetch_best_score(mode));
-    begin_game_restore(mode, RESTORE_AT_STARTUP);
-    for (std::int32_t y = 0; y < 8; ++y) {
-        for (std::int32_t x = 0; x < 8; ++x) {
-            std::int32_t kind = 0;
-            std::int32_t bomb = 0;
-            fetch_saved_cell(mode, x, y, &kind, &bomb);
-            apply_saved_cell(mode, x, y, kind, bomb);
-        }
-    }
-    std::int32_t progress[6] = {};
-    fetch_saved_progress(mode, progress);
-    apply_saved_progress(mode, progress);
+    restore_saved_game(mode, RESTORE_AT_STARTUP);
     if (menu_screen_ != nullptr) {
         menu_screen_->hide_menu();
     }

@@ -6,7 +6,8 @@
 #include "images/image_store.h"
 #include "layout/screen_layout.h"
 #include "platform/random.h"
-#include "shell/game_app.h"
+#include "play/game_values.h"
+#include "shell/menu_host.h"
 
 namespace shell {
 namespace {
@@ -96,8 +97,8 @@ void clip_sprite(std::int32_t& x, std::int32_t& y, std::int32_t width, std::int3
 
 }  // namespace
 
-MenuScreen::MenuScreen(images::ImageStore* image_store, GameApp* game_app)
-    : app(game_app), store(image_store) {
+MenuScreen::MenuScreen(images::ImageStore* image_store, MenuHost* host)
+    : app(host), store(image_store) {
     for (std::int32_t& slot : sparkles) {
         slot = SPARKLE_IDLE;
     }
@@ -231,12 +232,12 @@ void MenuScreen::activate_item(std::int32_t item) {
         if (item >= 0 && item < MAIN_ITEM_OPTIONS) {
             active = 0;
             start_game_mode(item + 1);
-            app->play_effect(SOUND_CLICK);
+            app->play_effect(play::SOUND_CLICK);
             app->stop_music();
         } else if (item == MAIN_ITEM_OPTIONS) {
             app->fetch_options(&sound_level, &music_level, &tap_mode, &detail_level);
             set_page(MENU_PAGE_OPTIONS);
-            app->play_effect(SOUND_CLICK);
+            app->play_effect(play::SOUND_CLICK);
         } else if (item == MAIN_ITEM_EXIT) {
             app->store_resume_mode(0);  // no game is left in progress
             app->request_quit();        // the settings file is written as the program ends
@@ -277,7 +278,7 @@ void MenuScreen::activate_item(std::int32_t item) {
             tap_mode = TAP_MIN + (item - ITEM_TAP_FIRST);
             break;
     }
-    app->play_effect(SOUND_CLICK);
+    app->play_effect(play::SOUND_CLICK);
 }
 
 std::int32_t MenuScreen::item_at(std::int32_t x, std::int32_t y) const {
@@ -353,18 +354,7 @@ void MenuScreen::start_game_mode(std::int32_t mode) {
         return;
     }
     // The restore opens the box that asks whether to go on with the saved game.
-    app->begin_game_restore(mode, RESTORE_FROM_MENU);
-    for (std::int32_t y = 0; y < 8; ++y) {
-        for (std::int32_t x = 0; x < 8; ++x) {
-            std::int32_t kind = 0;
-            std::int32_t bomb = 0;
-            app->fetch_saved_cell(mode, x, y, &kind, &bomb);
-            app->apply_saved_cell(mode, x, y, kind, bomb);
-        }
-    }
-    std::int32_t progress[6] = {};
-    app->fetch_saved_progress(mode, progress);
-    app->apply_saved_progress(mode, progress);
+    app->restore_saved_game(mode, play::RESTORE_FROM_MENU);
 }
 
 }  // namespace shell

@@ -13,7 +13,7 @@ class ImageStore;
 
 namespace shell {
 
-class GameApp;
+class MenuHost;
 
 constexpr std::int32_t MENU_PAGE_MAIN = 1;
 constexpr std::int32_t MENU_PAGE_OPTIONS = 2;
@@ -24,7 +24,7 @@ constexpr std::int32_t SPARKLE_FRAMES = 30;
 
 class MenuScreen {
   public:
-    MenuScreen(images::ImageStore* store, GameApp* app);
+    MenuScreen(images::ImageStore* store, MenuHost* host);
     virtual ~MenuScreen();
     MenuScreen(const MenuScreen&) = delete;
     MenuScreen& operator=(const MenuScreen&) = delete;
@@ -50,7 +50,7 @@ class MenuScreen {
     };
 
     // Fields, in order. The pictures belong to the image store.
-    GameApp* app;
+    MenuHost* app;
     images::ImageStore* store;
     std::int32_t active = 1;
     std::int32_t page = 0;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <new>
 
@@ -33,8 +34,9 @@ constexpr std::size_t largest_field() {
 constexpr std::size_t LARGEST_FIELD = largest_field();
 
 static_assert(parts_follow_each_other(), "each part begins where the one before ends");
-static_assert(64 * SAVED_CELL_SIZE == SAVED_PROGRESS_OFFSET, "the cells come first");
-static_assert(SAVED_PROGRESS_OFFSET + 6 * 4 == SAVED_GAME_SIZE, "then the six values");
+static_assert(play::BOARD_CELLS * SAVED_CELL_SIZE == SAVED_PROGRESS_OFFSET, "the cells come first");
+static_assert(SAVED_PROGRESS_OFFSET + std::size(play::PROGRESS_FIELDS) * 4 == SAVED_GAME_SIZE,
+              "then the six values");
 
 constexpr std::int32_t DEFAULT_SOUND_LEVEL = 3;
 constexpr std::int32_t DEFAULT_MUSIC_LEVEL = 3;
@@ -185,15 +187,13 @@ void SettingsStore::each_value(Store& store, Visit visit) {
     for (std::size_t m = 0; m < MODE_COUNT; ++m) {
         auto& game = store.saved_games_[m];
         const std::size_t base = settings_offset(PART_SAVED_GAMES, m);
-        for (std::size_t c = 0; c < 64; ++c) {
+        for (std::size_t c = 0; c < play::BOARD_CELLS; ++c) {
             visit(base + SAVED_CELL_SIZE * c, game.saved_cells[c].kind);
             visit(base + SAVED_CELL_SIZE * c + 4, game.saved_cells[c].bomb);
         }
-        auto& p = game.progress;
         k = 0;
-        for (auto* value : {&p.level, &p.score, &p.level_target, &p.level_progress,
-                            &p.time_capacity, &p.time_left}) {
-            visit(base + SAVED_PROGRESS_OFFSET + 4 * k++, *value);
+        for (auto field : play::PROGRESS_FIELDS) {
+            visit(base + SAVED_PROGRESS_OFFSET + 4 * k++, game.progress.*field);
         }
     }
     for (std::size_t m = 0; m < MODE_COUNT; ++m) {
@@ -256,27 +256,15 @@ void SettingsStore::put_saved_cell(std::int32_t mode, std::int32_t x, std::int32
     }
 }
 
-void SettingsStore::get_saved_progress(std::int32_t mode, std::int32_t* level, std::int32_t* score,
-                                       std::int32_t* level_target, std::int32_t* level_progress,
-                                       std::int32_t* time_capacity, std::int32_t* time_left) const {
-    if (!play::is_game_mode(mode)) {
-        return;
+void SettingsStore::get_saved_progress(std::int32_t mode, GameProgress* progress) const {
+    if (play::is_game_mode(mode)) {
+        *progress = saved_games_[mode - 1].progress;
     }
-    const GameProgress& p = saved_games_[mode - 1].progress;
-    *level = p.level;
-    *score = p.score;
-    *level_target = p.level_target;
-    *level_progress = p.level_progress;
-    *time_capacity = p.time_capacity;
-    *time_left = p.time_left;
 }
 
-void SettingsStore::put_saved_progress(std::int32_t mode, std::int32_t level, std::int32_t score,
-                                       std::int32_t level_target, std::int32_t level_progress,
-                                       std::int32_t time_capacity, std::int32_t time_left) {
+void SettingsStore::put_saved_progress(std::int32_t mode, const GameProgress& progress) {
     if (play::is_game_mode(mode)) {
-        saved_games_[mode - 1].progress = {level,          score,         level_target,
-                                           level_progress, time_capacity, time_left};
+        saved_games_[mode - 1].progress = progress;
     }
 }
 

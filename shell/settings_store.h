@@ -11,19 +11,9 @@ namespace shell {
 
 using play::GameOptions;
 using play::GameProgress;
-
-struct SavedCell {
-    std::int32_t kind;
-    std::int32_t bomb;
-};
-
-// Cells in the order x + 8y. All 128 cell values zero: no saved game.
-struct SavedGame {
-    SavedCell saved_cells[64];
-    GameProgress progress;
-};
-
 using play::MODE_COUNT;
+using play::SavedCell;
+using play::SavedGame;
 
 // The layout of korvanes.cfg. Every value is a signed 32-bit little-endian word; nothing after
 // the 255-byte block is aligned.
@@ -106,12 +96,8 @@ class SettingsStore {
     std::int32_t get_saved_bomb(std::int32_t mode, std::int32_t x, std::int32_t y) const;
     void put_saved_cell(std::int32_t mode, std::int32_t x, std::int32_t y, std::int32_t kind,
                         std::int32_t bomb);
-    void get_saved_progress(std::int32_t mode, std::int32_t* level, std::int32_t* score,
-                            std::int32_t* level_target, std::int32_t* level_progress,
-                            std::int32_t* time_capacity, std::int32_t* time_left) const;
-    void put_saved_progress(std::int32_t mode, std::int32_t level, std::int32_t score,
-                            std::int32_t level_target, std::int32_t level_progress,
-                            std::int32_t time_capacity, std::int32_t time_left);
+    void get_saved_progress(std::int32_t mode, GameProgress* progress) const;
+    void put_saved_progress(std::int32_t mode, const GameProgress& progress);
     std::int32_t get_help_shown(std::int32_t mode) const;
     void put_help_shown(std::int32_t mode);
     std::int32_t get_resume_mode() const;

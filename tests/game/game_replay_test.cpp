@@ -119,7 +119,7 @@ class Game : public shell::GameApp {
     }
     // What the screen held when its game was last saved: the test cannot see a save made at
     // the close.
-    void store_saved_progress(std::int32_t mode, const std::int32_t progress[6]) override {
+    void store_saved_progress(std::int32_t mode, const GameProgress& progress) override {
         GameApp::store_saved_progress(mode, progress);
         last_saved = seen_game(*game_screen());
     }

@@ -64,19 +64,36 @@ void ProgramFolder::write_file(const std::string& name, const Bytes& bytes) cons
 
 void MenuFixture::SetUp() {
     ProgramFolder::SetUp();
-    app_ = std::make_unique<MenuApp>();
-    ASSERT_EQ(app_->on_create(), kit::S_OK);
-    ASSERT_NE(app_->menu_screen(), nullptr) << "gfx.dat did not open";
-    // The play screen's init built the table the options page's squares glow through.
-    ASSERT_NE(images::dodge_table(), nullptr);
-    app_->load_everything();
-    app_->clicks.clear();
-    screen_ = kit::surface_create(app_->core(), 0, layout_.screen_width, layout_.screen_height);
+    store_ = std::make_unique<images::ImageStore>(&core_);
+    ASSERT_EQ(store_->open_archive(u"gfx.dat"), kit::S_OK);
+    // The table the options page's squares glow through, which the play screen's init makes.
+    ASSERT_EQ(images::create_dodge_table(), kit::S_OK);
+    owned_menu_ = std::make_unique<shell::MenuScreen>(store_.get(), &host_);
+    menu_ = owned_menu_.get();
+    menu_->load_menu_images();
+    screen_ = kit::surface_create(&core_, 0, layout_.screen_width, layout_.screen_height);
     ASSERT_NE(screen_, nullptr);
 }
 
 void MenuFixture::TearDown() {
     delete screen_;
+    owned_menu_.reset();
+    store_.reset();  // the pictures and the archive
+    images::free_dodge_table();
+    ProgramFolder::TearDown();
+}
+
+void GameMenuFixture::SetUp() {
+    ProgramFolder::SetUp();
+    app_ = std::make_unique<MenuApp>();
+    ASSERT_EQ(app_->on_create(), kit::S_OK);
+    ASSERT_NE(app_->menu_screen(), nullptr) << "gfx.dat did not open";
+    menu_ = app_->menu_screen();
+    app_->load_everything();
+    app_->clicks.clear();
+}
+
+void GameMenuFixture::TearDown() {
     if (app_ != nullptr) {
         app_->on_destroy();
         app_.reset();
@@ -84,7 +101,7 @@ void MenuFixture::TearDown() {
     ProgramFolder::TearDown();
 }
 
-void MenuFixture::tap_item(std::int32_t item) {
+void MenuTaps::tap_item(std::int32_t item) {
     ASSERT_GE(item, 0);
     ASSERT_LT(item, menu().item_count);
     const layout::LayoutRect& r = menu().item_rects[item];

@@ -1,5 +1,5 @@
-// The game over the gfx.dat, sfx.dat and music.dat this build made for its screen size, in a
-// program folder of its own, with what the menu asks of the application written down.
+// The menu over the gfx.dat, sfx.dat and music.dat this build made for its screen size, in a
+// program folder of its own: alone with a recording host, or in the whole game.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "images/image_store.h"
 #include "kit/graphics.h"
 #include "kit/surface.h"
 #include "layout/screen_layout.h"
 #include "shell/game_app.h"
 #include "shell/menu_screen.h"
 #include "shell/settings_store.h"
+#include "tests/menu/recording_host.h"
 #include "tests/support/bytes.h"
 #include "tests/support/temp_folder.h"
 
@@ -35,34 +37,24 @@ using testkit::put_le32;
 // The keys as the key input lists them.
 kit::KeyList device_keys();
 
-// One click, with the state of the sound at the moment it was asked for.
-struct Click {
-    std::int32_t key;
-    bool muted;
-    std::int32_t music_volume;
-};
-
+// The game, writing down the effects asked for and the requests to quit.
 class MenuApp : public shell::GameApp {
   public:
     MenuApp();
     using GameApp::load_everything;
 
     void play_effect(std::int32_t key) override {
-        clicks.push_back({key, effects_muted_ != 0, music_volume_});
+        clicks.push_back(key);
         GameApp::play_effect(key);
     }
     kit::Result request_quit() override {
         ++quit_requests;
         return GameApp::request_quit();
     }
-    std::int32_t music_volume() const { return music_volume_; }
-    void set_music_volume(std::int32_t volume) { music_volume_ = volume; }
-    bool effects_muted() const { return effects_muted_ != 0; }
-    bool is_running() const { return running_ != 0; }
     // The music is loaded and one voice plays it.
     bool music_playing();
 
-    std::vector<Click> clicks;
+    std::vector<std::int32_t> clicks;
     int quit_requests = 0;
 };
 
@@ -79,26 +71,46 @@ class ProgramFolder : public ::testing::Test {
     std::string folder_;
 };
 
-// The application created and loaded as its first two frames do, with a back buffer of the
-// screen's size to draw the menu on.
-class MenuFixture : public ProgramFolder {
+// Taps and keys on the menu the fixture set up.
+class MenuTaps : public ProgramFolder {
+  protected:
+    shell::MenuScreen& menu() { return *menu_; }
+    // Release at the centre of an item of the current page, after pressing there.
+    void tap_item(std::int32_t item);
+    void release_key(std::uint32_t key) { menu().key_released(key, keys_); }
+
+    const layout::ScreenLayout& layout_ = layout::game_layout();
+    shell::MenuScreen* menu_ = nullptr;
+    kit::KeyList keys_ = device_keys();
+};
+
+// The menu alone, its pictures loaded as at start-up and the glow's table made, with a
+// recording host and a back buffer of the screen's size to draw it on.
+class MenuFixture : public MenuTaps {
   protected:
     void SetUp() override;
     void TearDown() override;
 
-    shell::MenuScreen& menu() { return *app_->menu_screen(); }
-    // Release at the centre of an item of the current page, after pressing there.
-    void tap_item(std::int32_t item);
-    void release_key(std::uint32_t key) { menu().key_released(key, keys_); }
     void draw() { menu().draw_menu(screen_); }
     std::uint16_t pixel(std::int32_t x, std::int32_t y) const {
         return screen_->pixels()[y * screen_->width() + x];
     }
 
-    const layout::ScreenLayout& layout_ = layout::game_layout();
-    std::unique_ptr<MenuApp> app_;
+    kit::GraphicsCore core_;
+    std::unique_ptr<images::ImageStore> store_;
+    RecordingHost host_;
+    std::unique_ptr<shell::MenuScreen> owned_menu_;
     kit::Surface* screen_ = nullptr;
-    kit::KeyList keys_ = device_keys();
+};
+
+// The application created and loaded as its first two frames do, for the menu's way into a
+// game and into korvanes.cfg.
+class GameMenuFixture : public MenuTaps {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::unique_ptr<MenuApp> app_;
 };
 
 }  // namespace menu_test

@@ -30,7 +30,7 @@ TEST_F(MenuGolden, TheMainPageWithALitItem) {
 }
 
 TEST_F(MenuGolden, TheOptionsPageWithItsSquaresLit) {
-    app_->store_options(2, 4, 3, 2);
+    host_.store_options(2, 4, 3, 2);
     tap_item(4);
     menu().highlight = 8;
     menu().options_dirty = 1;

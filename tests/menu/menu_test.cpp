@@ -31,9 +31,10 @@ constexpr std::int32_t OPTIONS = 4;
 constexpr std::int32_t EXIT = 5;
 
 using Menu = MenuFixture;
+using GameMenu = GameMenuFixture;
 
 TEST_F(Menu, BeforeItsPicturesAreLoadedNoTapOrKeyReachesAnItem) {
-    shell::MenuScreen fresh(app_->image_store(), app_.get());
+    shell::MenuScreen fresh(store_.get(), &host_);
     EXPECT_EQ(fresh.page, 0);
     EXPECT_EQ(fresh.item_count, 0);
     for (const layout::LayoutRect& r : layout_.menu_items) {
@@ -46,8 +47,8 @@ TEST_F(Menu, BeforeItsPicturesAreLoadedNoTapOrKeyReachesAnItem) {
         EXPECT_EQ(fresh.highlight, -1);
     }
     EXPECT_TRUE(fresh.is_active());
-    EXPECT_TRUE(app_->clicks.empty());
-    EXPECT_EQ(app_->quit_requests, 0);
+    EXPECT_TRUE(host_.clicks.empty());
+    EXPECT_EQ(host_.quit_requests, 0);
 }
 
 TEST_F(Menu, EveryItemIsHitUpToItsEdgesAndNotOnePixelBeyond) {
@@ -103,7 +104,7 @@ TEST_F(Menu, TheKeysWalkRoundEachPage) {
             release_key(other);
             EXPECT_EQ(menu().highlight, count - 1);
         }
-        EXPECT_TRUE(app_->clicks.empty());
+        EXPECT_TRUE(host_.clicks.empty());
     }
 }
 
@@ -127,7 +128,7 @@ TEST_F(Menu, StartRepeatsALitOptionsItemAndLeavesNothingLitOnTheMainPage) {
     release_key(plat::KEY_CODE_START);
     EXPECT_EQ(menu().page, MENU_PAGE_MAIN);
     EXPECT_EQ(menu().highlight, -1);
-    EXPECT_EQ(app_->clicks.size(), 4u);
+    EXPECT_EQ(host_.clicks.size(), 4u);
 }
 
 // The level operations act before the click, so the click is heard at the new level, and
@@ -154,21 +155,21 @@ TEST_F(Menu, TheLevelsChangeAtOnceAndTheClickSoundsAtTheNewLevel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const bool music = c.item == MUSIC_UP || c.item == MUSIC_DOWN;
-        app_->set_sound_level(music ? 3 : c.before);
+        host_.set_sound_level(music ? 3 : c.before);
         (music ? menu().music_level : menu().sound_level) = c.before;
-        app_->set_music_volume(7);  // no level has this volume: shows whether the level acted
-        app_->clicks.clear();
+        host_.music_volume = 7;  // no level has this volume: shows whether the level acted
+        host_.clicks.clear();
         tap_item(c.item);
         EXPECT_EQ(music ? menu().music_level : menu().sound_level, c.after);
-        ASSERT_EQ(app_->clicks.size(), 1u);
-        EXPECT_EQ(app_->clicks[0].key, shell::SOUND_CLICK);
-        EXPECT_EQ(app_->clicks[0].muted, c.muted);
-        EXPECT_EQ(app_->clicks[0].music_volume, c.music_volume < 0 ? 7 : c.music_volume);
+        ASSERT_EQ(host_.clicks.size(), 1u);
+        EXPECT_EQ(host_.clicks[0].key, shell::SOUND_CLICK);
+        EXPECT_EQ(host_.clicks[0].muted, c.muted);
+        EXPECT_EQ(host_.clicks[0].music_volume, c.music_volume < 0 ? 7 : c.music_volume);
     }
 }
 
 TEST_F(Menu, TheTapModeAndTheDetailLevelStayWithinTheirRange) {
-    const play::GameOptions applied = app_->game_screen()->options;
+    const play::GameOptions applied = host_.applied;
     menu().set_page(MENU_PAGE_OPTIONS);
     menu().detail_level = 3;
     tap_item(DETAIL_UP);
@@ -181,10 +182,10 @@ TEST_F(Menu, TheTapModeAndTheDetailLevelStayWithinTheirRange) {
         tap_item(TAP_1 + mode - 1);
         EXPECT_EQ(menu().tap_mode, mode);
     }
-    EXPECT_EQ(app_->clicks.size(), 7u);
+    EXPECT_EQ(host_.clicks.size(), 7u);
     // Nothing of this reaches the play screen before the page is left.
-    EXPECT_EQ(app_->game_screen()->options.tap_mode, applied.tap_mode);
-    EXPECT_EQ(app_->game_screen()->options.detail_level, applied.detail_level);
+    EXPECT_EQ(host_.applied.tap_mode, applied.tap_mode);
+    EXPECT_EQ(host_.applied.detail_level, applied.detail_level);
 }
 
 TEST_F(Menu, ADragCarriesTheLitItemAndOnlyAReleaseOnAnItemActs) {
@@ -208,10 +209,10 @@ TEST_F(Menu, ADragCarriesTheLitItemAndOnlyAReleaseOnAnItemActs) {
     menu().stylus_dragged(1, 1);
     menu().stylus_released(up.x + 2, up.y + 2);  // back on an item, but with none lit
     EXPECT_EQ(menu().sound_level, 3);
-    EXPECT_EQ(app_->clicks.size(), 1u);
+    EXPECT_EQ(host_.clicks.size(), 1u);
 }
 
-TEST_F(Menu, LeavingTheOptionsPageStoresAppliesAndWritesTheOptions) {
+TEST_F(GameMenu, LeavingTheOptionsPageStoresAppliesAndWritesTheOptions) {
     app_->store_options(2, 2, 1, 1);
     tap_item(OPTIONS);
     ASSERT_EQ(menu().page, MENU_PAGE_OPTIONS);
@@ -244,14 +245,14 @@ TEST_F(Menu, LeavingTheOptionsPageStoresAppliesAndWritesTheOptions) {
 }
 
 TEST_F(Menu, ExitLeavesNoGameToResumeAndEndsTheProgram) {
-    app_->store_resume_mode(3);
+    host_.store_resume_mode(3);
     tap_item(EXIT);
-    EXPECT_EQ(app_->fetch_resume_mode(), 0);
-    EXPECT_EQ(app_->quit_requests, 1);
+    EXPECT_EQ(host_.resume_mode, 0);
+    EXPECT_EQ(host_.quit_requests, 1);
     EXPECT_TRUE(menu().is_active());
 }
 
-TEST_F(Menu, AModeWithASavedGameComesBackAsSaved) {
+TEST_F(GameMenu, AModeWithASavedGameComesBackAsSaved) {
     const std::int32_t mode = 3;
     app_->store_best_score(mode, 4321);
     for (std::int32_t y = 0; y < 8; ++y) {
@@ -259,8 +260,7 @@ TEST_F(Menu, AModeWithASavedGameComesBackAsSaved) {
             app_->store_saved_cell(mode, x, y, (x + 2 * y) % 7, x == 5 && y == 6 ? 1 : 0);
         }
     }
-    const std::int32_t progress[6] = {4, 5600, 21000, 300, 6000000, 2500000};
-    app_->store_saved_progress(mode, progress);
+    app_->store_saved_progress(mode, {4, 5600, 21000, 300, 6000000, 2500000});
     ASSERT_TRUE(app_->music_playing());
 
     tap_item(mode - 1);
@@ -284,9 +284,9 @@ TEST_F(Menu, AModeWithASavedGameComesBackAsSaved) {
     EXPECT_EQ(game.time_left, 2500000);
 }
 
-TEST_F(Menu, AModeWithoutASavedGameStartsANewOne) {
+TEST_F(GameMenu, AModeWithoutASavedGameStartsANewOne) {
     app_->store_best_score(2, 777);
-    app_->store_saved_progress(2, std::vector<std::int32_t>{9, 9, 9, 9, 9, 9}.data());
+    app_->store_saved_progress(2, {9, 9, 9, 9, 9, 9});
     release_key(plat::KEY_CODE_DOWN);
     release_key(plat::KEY_CODE_DOWN);
     release_key(plat::KEY_CODE_START);
@@ -309,7 +309,7 @@ TEST_F(Menu, AModeWithoutASavedGameStartsANewOne) {
 // A value only a damaged settings file can hold lights no square past its row, and the
 // page's own buttons bring it back into range.
 TEST_F(Menu, OptionsOutOfRangeDrawWithinTheirRowsAndComeBackIntoRange) {
-    app_->store_options(-3, 9, 7, 0);
+    host_.store_options(-3, 9, 7, 0);
     tap_item(OPTIONS);
     draw();
     const std::vector<std::uint16_t> damaged(
@@ -342,7 +342,7 @@ TEST_F(Menu, OptionsOutOfRangeDrawWithinTheirRowsAndComeBackIntoRange) {
 
 // The squares glow over the page's unlit picture; with nothing lit the page is its background.
 TEST_F(Menu, TheOptionsPageLightsItsSquaresAndIsDrawnOnlyWhenItChanged) {
-    app_->store_options(0, 0, 9, 0);
+    host_.store_options(0, 0, 9, 0);
     tap_item(OPTIONS);
     draw();
     kit::Surface* background = menu().options_background;
@@ -382,8 +382,8 @@ TEST_F(Menu, TheOptionsPageLightsItsSquaresAndIsDrawnOnlyWhenItChanged) {
 // every edge of the screen.
 TEST_F(Menu, ASparklePastTheScreensEdgesIsCutThereAndStillDrawn) {
     const std::int32_t size = layout_.screen_width * 5 / 6;
-    kit::Surface* colour = kit::surface_create(app_->core(), 0, size, size);
-    kit::Surface* mask = kit::surface_create(app_->core(), 0, size, size);
+    kit::Surface* colour = kit::surface_create(&core_, 0, size, size);
+    kit::Surface* mask = kit::surface_create(&core_, 0, size, size);
     ASSERT_NE(colour, nullptr);
     ASSERT_NE(mask, nullptr);
     for (std::int32_t y = 0; y < size; ++y) {
@@ -464,11 +464,11 @@ TEST_F(Menu, TheThirtySparkleFramesAreMadeOnceAtLoadTime) {
         const std::int32_t percent = i < 10 ? 10 * (i + 1) : (i <= 20 ? 100 : 10 * (30 - i));
         EXPECT_EQ(kit::surface_width(menu().sparkle_frames[i]), source * percent / 100) << i;
     }
-    const std::int32_t surfaces = app_->image_store()->surface_count();
+    const std::int32_t surfaces = store_->surface_count();
     for (int frame = 0; frame < 50; ++frame) {
         draw();
     }
-    EXPECT_EQ(app_->image_store()->surface_count(), surfaces);
+    EXPECT_EQ(store_->surface_count(), surfaces);
 }
 
 }  // namespace

@@ -266,7 +266,7 @@ TEST_F(LifecycleTest, ARestoreOpensTheResumeBoxOverTheSavedBoard) {
                 screen->restore_cell(MODE_ACTION_SHAPES, x, y, kind, x == y ? 1 : 0);
             }
         }
-        screen->restore_progress(3, 9000, 39000, 2000, 15000000, 6000000);
+        screen->restore_progress({3, 9000, 39000, 2000, 15000000, 6000000});
         for (std::int32_t y = 0; y < 8; ++y) {
             for (std::int32_t x = 0; x < 8; ++x) {
                 const bool crystal = x == 7 && y == 0;
@@ -334,7 +334,7 @@ TEST_F(LifecycleTest, RestoredLevelValuesAreAlwaysPlayable) {
         SCOPED_TRACE(c.name);
         screen->begin_restore(c.mode, RESTORE_AT_STARTUP);
         const std::int32_t* v = c.saved;
-        screen->restore_progress(v[0], v[1], v[2], v[3], v[4], v[5]);
+        screen->restore_progress({v[0], v[1], v[2], v[3], v[4], v[5]});
         EXPECT_EQ(screen->level, c.level);
         EXPECT_EQ(screen->level_target, c.target);
         EXPECT_EQ(screen->time_capacity, c.capacity);
@@ -377,7 +377,7 @@ TEST_F(LifecycleTest, SavingStoresTheBoardRowByRowTheProgressTheBestAndWritesThe
     cell(2, 0).kind = PIECE_CRYSTAL;
     cell(5, 6).bomb = 1;
     cell(0, 7).kind = PIECE_EMPTY;
-    screen->restore_progress(3, 9100, 39000, 120, 15000000, 4000);
+    screen->restore_progress({3, 9100, 39000, 120, 15000000, 4000});
     screen->best_score[2] = 9000;
     screen->best_score[0] = 99999;
 

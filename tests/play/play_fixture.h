@@ -29,12 +29,12 @@ class RecordingApp : public play::PlayHost {
         stores.push_back("cell");
         note("cell", {mode, x, y, kind, bomb});
     }
-    void store_saved_progress(std::int32_t mode, const std::int32_t* progress) override {
-        saved_progress.push_back(
-            {mode, progress[0], progress[1], progress[2], progress[3], progress[4], progress[5]});
+    void store_saved_progress(std::int32_t mode, const play::GameProgress& p) override {
+        saved_progress.push_back({mode, p.level, p.score, p.level_target, p.level_progress,
+                                  p.time_capacity, p.time_left});
         stores.push_back("progress");
-        note("progress",
-             {mode, progress[0], progress[1], progress[2], progress[3], progress[4], progress[5]});
+        note("progress", {mode, p.level, p.score, p.level_target, p.level_progress, p.time_capacity,
+                          p.time_left});
     }
     void store_best_score(std::int32_t mode, std::int32_t score) override {
         best_scores.push_back({mode, score});

@@ -66,14 +66,16 @@ class WatchedGame : public shell::GameApp {
     }
 
     // The game as the screen held it when it was saved, in the file's order of words.
-    void store_saved_progress(std::int32_t mode, const std::int32_t progress[6]) override {
+    void store_saved_progress(std::int32_t mode, const GameProgress& progress) override {
         GameApp::store_saved_progress(mode, progress);
         saved.clear();
         for (const BoardCell& cell : game_screen()->board) {
             saved.push_back(cell.kind);
             saved.push_back(cell.bomb);
         }
-        saved.insert(saved.end(), progress, progress + 6);
+        for (auto field : PROGRESS_FIELDS) {
+            saved.push_back(progress.*field);
+        }
     }
 
     int play_frames = 0;

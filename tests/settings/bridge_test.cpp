@@ -49,7 +49,7 @@ TEST_F(Bridge, StoredValuesComeBackThroughTheFetches) {
     EXPECT_EQ(app.has_saved_board(4), 0);
     app.store_saved_cell(4, 6, 2, 7, 0);
     app.store_saved_cell(4, 1, 7, 3, 1);
-    const std::int32_t progress[6] = {3, 4000, 26000, 1200, 7500000, 3000000};
+    const play::GameProgress progress = {3, 4000, 26000, 1200, 7500000, 3000000};
     app.store_saved_progress(4, progress);
     EXPECT_EQ(app.has_saved_board(4), 1);
     std::int32_t kind = -9;
@@ -57,10 +57,9 @@ TEST_F(Bridge, StoredValuesComeBackThroughTheFetches) {
     app.fetch_saved_cell(4, 1, 7, &kind, &bomb);
     EXPECT_EQ(kind, 3);
     EXPECT_EQ(bomb, 1);
-    std::int32_t back[6] = {};
-    app.fetch_saved_progress(4, back);
-    EXPECT_EQ((std::vector<std::int32_t>(back, back + 6)),
-              (std::vector<std::int32_t>(progress, progress + 6)));
+    play::GameProgress back = {};
+    app.fetch_saved_progress(4, &back);
+    EXPECT_EQ(back, progress);
     app.discard_saved_game(4);
     EXPECT_EQ(app.has_saved_board(4), 0);
 
@@ -111,7 +110,7 @@ TEST_F(Bridge, AppliedValuesReachThePlayScreen) {
     EXPECT_EQ((std::vector<std::int32_t>(screen.best_score, screen.best_score + 4)),
               (std::vector<std::int32_t>{0, 777, 0, 0}));
 
-    const std::int32_t progress[6] = {5, 123, 75000, 40, 12500000, 6000000};
+    const play::GameProgress progress = {5, 123, 75000, 40, 12500000, 6000000};
     app.apply_saved_progress(9, progress);  // the mode is not passed on
     EXPECT_EQ(screen.level, 5);
     EXPECT_EQ(screen.score, 123);
@@ -170,7 +169,7 @@ TEST_F(Bridge, GameNamedForResumptionIsHandedToThePlayScreen) {
             app.store_saved_cell(3, x, y, (x + y) % 7, x == y ? 1 : 0);
         }
     }
-    const std::int32_t progress[6] = {2, 5000, 24000, 100, 10000000, 4000000};
+    const play::GameProgress progress = {2, 5000, 24000, 100, 10000000, 4000000};
     app.store_saved_progress(3, progress);
     app.store_best_score(3, 8800);
     app.store_resume_mode(3);
@@ -201,7 +200,7 @@ TEST_F(Bridge, NoGameIsResumedForAModeOutsideOneToFour) {
 // Its empty record would come back as a board of one colour, over at once.
 TEST_F(Bridge, NoGameIsResumedForAModeWhoseGameWasDiscarded) {
     BridgeApp app;
-    const std::int32_t progress[6] = {2, 5000, 24000, 100, 10000000, 4000000};
+    const play::GameProgress progress = {2, 5000, 24000, 100, 10000000, 4000000};
     app.store_saved_progress(2, progress);  // a progress alone is no saved game
     app.store_resume_mode(2);
     app.game_screen()->level = 77;

@@ -20,6 +20,7 @@
 namespace korv_test {
 namespace {
 
+using play::GameProgress;
 using shell::SettingsStore;
 
 using SettingsFile = ProgramFolder;
@@ -220,14 +221,14 @@ TEST_F(SettingsFile, ModesOutsideOneToFourReadAsNothingAndChangeNothing) {
         EXPECT_EQ(store.get_saved_kind(mode, 3, 4), 0);
         EXPECT_EQ(store.get_saved_bomb(mode, 3, 4), 0);
         EXPECT_EQ(store.any_saved_cell(mode), 0);
-        std::int32_t v[6] = {-7, -7, -7, -7, -7, -7};
-        store.get_saved_progress(mode, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
-        for (std::int32_t value : v) {
-            EXPECT_EQ(value, -7);  // outputs not written
+        GameProgress v = {-7, -7, -7, -7, -7, -7};
+        store.get_saved_progress(mode, &v);
+        for (auto field : play::PROGRESS_FIELDS) {
+            EXPECT_EQ(v.*field, -7);  // outputs not written
         }
         store.put_best_score(mode, 500);
         store.put_saved_cell(mode, 3, 4, 6, 1);
-        store.put_saved_progress(mode, 1, 2, 3, 4, 5, 6);
+        store.put_saved_progress(mode, {1, 2, 3, 4, 5, 6});
         store.put_help_shown(mode);
         store.clear_saved_game(mode);
     }
@@ -255,16 +256,16 @@ TEST_F(SettingsFile, AnySavedCellLooksOnlyAtTheCells) {
         SettingsStore store;
         store.put_saved_cell(2, c.x, c.y, c.kind, c.bomb);
         if (c.with_progress) {
-            store.put_saved_progress(2, 4, 1000, 2000, 300, 900, 450);
+            store.put_saved_progress(2, {4, 1000, 2000, 300, 900, 450});
         }
         EXPECT_EQ(store.any_saved_cell(2), c.expected);
         EXPECT_EQ(store.any_saved_cell(1), 0);
         store.clear_saved_game(2);
         EXPECT_EQ(store.any_saved_cell(2), 0);
-        std::int32_t v[6];
-        store.get_saved_progress(2, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
-        for (std::int32_t value : v) {
-            EXPECT_EQ(value, 0);
+        GameProgress v = {-7, -7, -7, -7, -7, -7};
+        store.get_saved_progress(2, &v);
+        for (auto field : play::PROGRESS_FIELDS) {
+            EXPECT_EQ(v.*field, 0);
         }
     }
 }
@@ -276,7 +277,7 @@ TEST_F(SettingsFile, SavedGameComesBackCellForCell) {
             store.put_saved_cell(3, x, y, (x + 3 * y) % 9 - 1, (x * y) % 2);
         }
     }
-    store.put_saved_progress(3, 12, 98765, 40000, 1234, 5000, 2500);
+    store.put_saved_progress(3, {12, 98765, 40000, 1234, 5000, 2500});
     ASSERT_EQ(store.save_to_file(SETTINGS_NAME), 0);
 
     SettingsStore again;
@@ -287,11 +288,11 @@ TEST_F(SettingsFile, SavedGameComesBackCellForCell) {
             EXPECT_EQ(again.get_saved_bomb(3, x, y), (x * y) % 2) << x << "," << y;
         }
     }
-    std::int32_t v[6];
-    again.get_saved_progress(3, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
-    const std::int32_t expected[6] = {12, 98765, 40000, 1234, 5000, 2500};
-    for (int k = 0; k < 6; ++k) {
-        EXPECT_EQ(v[k], expected[k]) << k;
+    GameProgress v = {};
+    again.get_saved_progress(3, &v);
+    const GameProgress expected = {12, 98765, 40000, 1234, 5000, 2500};
+    for (auto field : play::PROGRESS_FIELDS) {
+        EXPECT_EQ(v.*field, expected.*field);
     }
 }
 

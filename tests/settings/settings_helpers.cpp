@@ -58,16 +58,17 @@ void add_saved_game(std::vector<Field>* fields, std::int32_t mode) {
     const char* names[] = {"level",          "score",         "level_target",
                            "level_progress", "time_capacity", "time_left"};
     for (int k = 0; k < 6; ++k) {
+        const auto field = play::PROGRESS_FIELDS[k];
         auto get = [=](const SettingsStore& s) {
-            std::int32_t v[6] = {};
-            s.get_saved_progress(mode, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
-            return v[k];
+            play::GameProgress v = {};
+            s.get_saved_progress(mode, &v);
+            return v.*field;
         };
         auto put = [=](SettingsStore* s, std::int32_t value) {
-            std::int32_t v[6] = {};
-            s->get_saved_progress(mode, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
-            v[k] = value;
-            s->put_saved_progress(mode, v[0], v[1], v[2], v[3], v[4], v[5]);
+            play::GameProgress v = {};
+            s->get_saved_progress(mode, &v);
+            v.*field = value;
+            s->put_saved_progress(mode, v);
             return value;
         };
         fields->push_back({game + names[k],

@@ -55,27 +55,13 @@ int frames_per_run() {
     return KORV_SOAK_DEFAULT_FRAMES;
 }
 
-// One mode's game as korvanes.cfg keeps it.
-struct SavedGame {
-    std::int32_t kind[BOARD_CELLS];
-    std::int32_t bomb[BOARD_CELLS];
-    std::int32_t progress[6];
-    bool operator==(const SavedGame& o) const {
-        return std::equal(std::begin(kind), std::end(kind), std::begin(o.kind)) &&
-               std::equal(std::begin(bomb), std::end(bomb), std::begin(o.bomb)) &&
-               std::equal(std::begin(progress), std::end(progress), std::begin(o.progress));
-    }
-};
-
+// The game on the screen as korvanes.cfg keeps it.
 SavedGame game_of(const GameScreen& s) {
     SavedGame g = {};
     for (std::int32_t i = 0; i < BOARD_CELLS; ++i) {
-        g.kind[i] = s.board[i].kind;
-        g.bomb[i] = s.board[i].bomb;
+        g.saved_cells[i] = {s.board[i].kind, s.board[i].bomb};
     }
-    const std::int32_t progress[6] = {s.level,          s.score,         s.level_target,
-                                      s.level_progress, s.time_capacity, s.time_left};
-    std::copy(std::begin(progress), std::end(progress), std::begin(g.progress));
+    g.progress = s.progress();
     return g;
 }
 
@@ -95,11 +81,13 @@ Settings settings_of(const Bytes& file) {
         s.best[m] = le32(file, shell::BEST_SCORES_OFFSET + 4 * m);
         const std::size_t base = shell::SAVED_GAMES_OFFSET + shell::SAVED_GAME_SIZE * m;
         for (std::size_t i = 0; i < BOARD_CELLS; ++i) {
-            s.games[m].kind[i] = le32(file, base + shell::SAVED_CELL_SIZE * i);
-            s.games[m].bomb[i] = le32(file, base + shell::SAVED_CELL_SIZE * i + 4);
+            const std::size_t at = base + shell::SAVED_CELL_SIZE * i;
+            s.games[m].saved_cells[i] = {le32(file, at), le32(file, at + 4)};
         }
-        for (std::size_t k = 0; k < 6; ++k) {
-            s.games[m].progress[k] = le32(file, base + shell::SAVED_PROGRESS_OFFSET + 4 * k);
+        std::size_t at = base + shell::SAVED_PROGRESS_OFFSET;
+        for (auto field : PROGRESS_FIELDS) {
+            s.games[m].progress.*field = le32(file, at);
+            at += 4;
         }
     }
     s.resume_mode = le32(file, shell::RESUME_MODE_OFFSET);
@@ -163,7 +151,7 @@ class SoakApp : public shell::GameApp {
     bool running() const { return running_ != 0; }
     bool in_menu() const { return menu_is_active(); }
 
-    void store_saved_progress(std::int32_t mode, const std::int32_t progress[6]) override {
+    void store_saved_progress(std::int32_t mode, const GameProgress& progress) override {
         GameApp::store_saved_progress(mode, progress);
         if (is_game_mode(mode) && game_screen() != nullptr) {
             saved[mode - 1] = game_of(*game_screen());
