@@ -71,7 +71,7 @@ struct DodgeRows {
 
 // The visible part of a quarter: where it starts on the destination, its first quarter offsets
 // (before mirroring) and its size in glow pixels.
-struct QuarterPart {
+struct VisibleQuarter {
     std::ptrdiff_t dest_x, dest_y;
     std::int32_t first_i, first_j;
     std::int32_t columns, rows;
@@ -80,20 +80,21 @@ struct QuarterPart {
 // Step -1 reads the quarter image backwards from its last column or row: the mirrored quarters
 // need no copy of their own.
 template <int StepX, int StepY>
-const std::uint16_t* first_glow_pixel(const PixelView& glow, const QuarterPart& part) {
-    const std::ptrdiff_t gx = StepX > 0 ? part.first_i : glow.width - 1 - part.first_i;
-    const std::ptrdiff_t gy = StepY > 0 ? part.first_j : glow.height - 1 - part.first_j;
+const std::uint16_t* first_glow_pixel(const PixelView& glow, const VisibleQuarter& quarter) {
+    const std::ptrdiff_t gx = StepX > 0 ? quarter.first_i : glow.width - 1 - quarter.first_i;
+    const std::ptrdiff_t gy = StepY > 0 ? quarter.first_j : glow.height - 1 - quarter.first_j;
     return glow.pixels + gx * glow.x_step + gy * glow.y_step;
 }
 
 template <int StepX, int StepY>
-void blend_quarter_1x(const PixelView& dest, const PixelView& glow, const QuarterPart& part) {
-    const std::uint16_t* glow_row = first_glow_pixel<StepX, StepY>(glow, part);
-    std::uint16_t* dest_row = dest.pixels + part.dest_x * dest.x_step + part.dest_y * dest.y_step;
-    for (std::int32_t j = 0; j < part.rows; ++j) {
+void blend_quarter_1x(const PixelView& dest, const PixelView& glow, const VisibleQuarter& quarter) {
+    const std::uint16_t* glow_row = first_glow_pixel<StepX, StepY>(glow, quarter);
+    std::uint16_t* dest_row =
+        dest.pixels + quarter.dest_x * dest.x_step + quarter.dest_y * dest.y_step;
+    for (std::int32_t j = 0; j < quarter.rows; ++j) {
         const std::uint16_t* g = glow_row;
         std::uint16_t* d = dest_row;
-        for (std::int32_t i = 0; i < part.columns; ++i) {
+        for (std::int32_t i = 0; i < quarter.columns; ++i) {
             // Black glows nothing: entry [d][0] is d for every value a field widens to.
             if (*g != 0) {
                 const DodgeRows rows(*g);
@@ -109,13 +110,14 @@ void blend_quarter_1x(const PixelView& dest, const PixelView& glow, const Quarte
 
 // Each glow pixel lights a 2 x 2 block; each of its pixels is read anew.
 template <int StepX, int StepY>
-void blend_quarter_2x(const PixelView& dest, const PixelView& glow, const QuarterPart& part) {
-    const std::uint16_t* glow_row = first_glow_pixel<StepX, StepY>(glow, part);
-    std::uint16_t* dest_row = dest.pixels + part.dest_x * dest.x_step + part.dest_y * dest.y_step;
-    for (std::int32_t j = 0; j < part.rows; ++j) {
+void blend_quarter_2x(const PixelView& dest, const PixelView& glow, const VisibleQuarter& quarter) {
+    const std::uint16_t* glow_row = first_glow_pixel<StepX, StepY>(glow, quarter);
+    std::uint16_t* dest_row =
+        dest.pixels + quarter.dest_x * dest.x_step + quarter.dest_y * dest.y_step;
+    for (std::int32_t j = 0; j < quarter.rows; ++j) {
         const std::uint16_t* g = glow_row;
         std::uint16_t* d = dest_row;
-        for (std::int32_t i = 0; i < part.columns; ++i) {
+        for (std::int32_t i = 0; i < quarter.columns; ++i) {
             if (*g != 0) {
                 const DodgeRows rows(*g);
                 for (std::uint16_t* p :
@@ -131,7 +133,7 @@ void blend_quarter_2x(const PixelView& dest, const PixelView& glow, const Quarte
     }
 }
 
-using QuarterRenderer = void (*)(const PixelView&, const PixelView&, const QuarterPart&);
+using QuarterRenderer = void (*)(const PixelView&, const PixelView&, const VisibleQuarter&);
 
 struct Quarter {
     bool right;   // starts at the centre column, mirrored left to right
@@ -173,13 +175,13 @@ void draw_quarters(const PixelView& dest, const PixelView& glow, std::int64_t cx
         if (columns.first == columns.end || rows.first == rows.end) {
             continue;
         }
-        const QuarterPart part = {static_cast<std::ptrdiff_t>(origin_x + scale * columns.first),
-                                  static_cast<std::ptrdiff_t>(origin_y + scale * rows.first),
-                                  static_cast<std::int32_t>(columns.first),
-                                  static_cast<std::int32_t>(rows.first),
-                                  static_cast<std::int32_t>(columns.end - columns.first),
-                                  static_cast<std::int32_t>(rows.end - rows.first)};
-        (scale == 1 ? quarter.at_1x : quarter.at_2x)(dest, glow, part);
+        const VisibleQuarter shown = {static_cast<std::ptrdiff_t>(origin_x + scale * columns.first),
+                                      static_cast<std::ptrdiff_t>(origin_y + scale * rows.first),
+                                      static_cast<std::int32_t>(columns.first),
+                                      static_cast<std::int32_t>(rows.first),
+                                      static_cast<std::int32_t>(columns.end - columns.first),
+                                      static_cast<std::int32_t>(rows.end - rows.first)};
+        (scale == 1 ? quarter.at_1x : quarter.at_2x)(dest, glow, shown);
     }
 }
 

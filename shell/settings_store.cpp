@@ -12,28 +12,28 @@
 namespace shell {
 namespace {
 
-constexpr bool parts_follow_each_other() {
+constexpr bool sections_follow_each_other() {
     std::size_t end = 0;
-    for (const SettingsFilePart& part : SETTINGS_FILE_PARTS) {
-        if (part.offset != end) {
+    for (const SettingsFileSection& section : SETTINGS_FILE_SECTIONS) {
+        if (section.offset != end) {
             return false;
         }
-        end += part.field_size * part.count;
+        end += section.field_size * section.count;
     }
     return end == SETTINGS_FILE_SIZE;
 }
 
 constexpr std::size_t largest_field() {
     std::size_t largest = 0;
-    for (const SettingsFilePart& part : SETTINGS_FILE_PARTS) {
-        largest = part.field_size > largest ? part.field_size : largest;
+    for (const SettingsFileSection& section : SETTINGS_FILE_SECTIONS) {
+        largest = section.field_size > largest ? section.field_size : largest;
     }
     return largest;
 }
 
 constexpr std::size_t LARGEST_FIELD = largest_field();
 
-static_assert(parts_follow_each_other(), "each part begins where the one before ends");
+static_assert(sections_follow_each_other(), "each section begins where the one before ends");
 static_assert(play::BOARD_CELLS * SAVED_CELL_SIZE == SAVED_PROGRESS_OFFSET, "the cells come first");
 static_assert(SAVED_PROGRESS_OFFSET + std::size(play::PROGRESS_FIELDS) * 4 == SAVED_GAME_SIZE,
               "then the six values");
@@ -103,15 +103,15 @@ std::int32_t SettingsStore::read_fields() {
     encode(image);
     plat::file_seek(file_handle_, 0, plat::SeekFrom::Start);
     std::int32_t failed = 0;
-    for (const SettingsFilePart& part : SETTINGS_FILE_PARTS) {
-        for (std::size_t k = 0; k < part.count; ++k) {
+    for (const SettingsFileSection& section : SETTINGS_FILE_SECTIONS) {
+        for (std::size_t k = 0; k < section.count; ++k) {
             std::uint8_t field[LARGEST_FIELD];
-            const std::size_t size = part.field_size;
+            const std::size_t size = section.field_size;
             const std::int64_t got = plat::file_read(file_handle_, field, size);
             if (got < 0) {
                 failed = 1;
             } else if (static_cast<std::size_t>(got) == size) {
-                std::memcpy(image + part.offset + k * size, field, size);
+                std::memcpy(image + section.offset + k * size, field, size);
             }
         }
     }
@@ -179,14 +179,14 @@ void SettingsStore::each_value(Store& store, Visit visit) {
     auto& o = store.options_;
     std::size_t k = 0;
     for (auto* value : {&o.sound_level, &o.music_level, &o.tap_mode, &o.detail_level}) {
-        visit(settings_offset(PART_OPTIONS, k++), *value);
+        visit(settings_offset(SECTION_OPTIONS, k++), *value);
     }
     for (std::size_t m = 0; m < MODE_COUNT; ++m) {
-        visit(settings_offset(PART_BEST_SCORES, m), store.best_scores_[m]);
+        visit(settings_offset(SECTION_BEST_SCORES, m), store.best_scores_[m]);
     }
     for (std::size_t m = 0; m < MODE_COUNT; ++m) {
         auto& game = store.saved_games_[m];
-        const std::size_t base = settings_offset(PART_SAVED_GAMES, m);
+        const std::size_t base = settings_offset(SECTION_SAVED_GAMES, m);
         for (std::size_t c = 0; c < play::BOARD_CELLS; ++c) {
             visit(base + SAVED_CELL_SIZE * c, game.saved_cells[c].kind);
             visit(base + SAVED_CELL_SIZE * c + 4, game.saved_cells[c].bomb);
@@ -197,20 +197,22 @@ void SettingsStore::each_value(Store& store, Visit visit) {
         }
     }
     for (std::size_t m = 0; m < MODE_COUNT; ++m) {
-        visit(settings_offset(PART_HELP_SHOWN, m), store.help_shown_[m]);
+        visit(settings_offset(SECTION_HELP_SHOWN, m), store.help_shown_[m]);
     }
-    visit(settings_offset(PART_RESUME_MODE), store.resume_mode_);
+    visit(settings_offset(SECTION_RESUME_MODE), store.resume_mode_);
 }
 
 void SettingsStore::encode(std::uint8_t* image) const {
-    std::memcpy(image + settings_offset(PART_RESERVED_BLOCK), reserved_block_, RESERVED_BLOCK_SIZE);
+    std::memcpy(image + settings_offset(SECTION_RESERVED_BLOCK), reserved_block_,
+                RESERVED_BLOCK_SIZE);
     each_value(*this, [image](std::size_t offset, std::int32_t value) {
         plat::write_le32(image + offset, static_cast<std::uint32_t>(value));
     });
 }
 
 void SettingsStore::decode(const std::uint8_t* image) {
-    std::memcpy(reserved_block_, image + settings_offset(PART_RESERVED_BLOCK), RESERVED_BLOCK_SIZE);
+    std::memcpy(reserved_block_, image + settings_offset(SECTION_RESERVED_BLOCK),
+                RESERVED_BLOCK_SIZE);
     each_value(*this, [image](std::size_t offset, std::int32_t& value) {
         value = plat::read_le_s32(image + offset);
     });

@@ -25,26 +25,26 @@ constexpr std::size_t SETTINGS_FILE_SIZE = 2451;
 constexpr std::size_t SAVED_CELL_SIZE = 8;
 constexpr std::size_t SAVED_PROGRESS_OFFSET = 512;
 
-// The parts of the file in file order. A part is count fields of field_size bytes, one after
+// The sections of the file in file order. A section is count fields of field_size bytes, one after
 // another; a load reads each field with one call, and takes it only when it arrived whole.
-enum SettingsPart : std::size_t {
-    PART_RESERVED_BLOCK,
-    PART_OPTIONS,  // sound_level, music_level, tap_mode, detail_level
-    PART_BEST_SCORES,
-    PART_SAVED_GAMES,
-    PART_HELP_SHOWN,
-    PART_RESUME_MODE,
-    SETTINGS_PART_COUNT
+enum SettingsSection : std::size_t {
+    SECTION_RESERVED_BLOCK,
+    SECTION_OPTIONS,  // sound_level, music_level, tap_mode, detail_level
+    SECTION_BEST_SCORES,
+    SECTION_SAVED_GAMES,
+    SECTION_HELP_SHOWN,
+    SECTION_RESUME_MODE,
+    SETTINGS_SECTION_COUNT
 };
 
-struct SettingsFilePart {
+struct SettingsFileSection {
     const char* name;
     std::size_t offset;
     std::size_t field_size;
     std::size_t count;
 };
 
-inline constexpr SettingsFilePart SETTINGS_FILE_PARTS[SETTINGS_PART_COUNT] = {
+inline constexpr SettingsFileSection SETTINGS_FILE_SECTIONS[SETTINGS_SECTION_COUNT] = {
     {"reserved block", 0, RESERVED_BLOCK_SIZE, 1},
     {"options", 255, 4, 4},
     {"best scores", 271, 4, MODE_COUNT},
@@ -53,17 +53,18 @@ inline constexpr SettingsFilePart SETTINGS_FILE_PARTS[SETTINGS_PART_COUNT] = {
     {"resume mode", 2447, 4, 1},
 };
 
-// Where field index (from 0; for the tables by mode, mode - 1) of a part begins.
-constexpr std::size_t settings_offset(SettingsPart part, std::size_t index = 0) {
-    return SETTINGS_FILE_PARTS[part].offset + index * SETTINGS_FILE_PARTS[part].field_size;
+// Where field index (from 0; for the tables by mode, mode - 1) of a section begins.
+constexpr std::size_t settings_offset(SettingsSection section, std::size_t index = 0) {
+    return SETTINGS_FILE_SECTIONS[section].offset +
+           index * SETTINGS_FILE_SECTIONS[section].field_size;
 }
 
-// Where each part begins, by name.
-constexpr std::size_t OPTIONS_OFFSET = settings_offset(PART_OPTIONS);
-constexpr std::size_t BEST_SCORES_OFFSET = settings_offset(PART_BEST_SCORES);
-constexpr std::size_t SAVED_GAMES_OFFSET = settings_offset(PART_SAVED_GAMES);
-constexpr std::size_t HELP_SHOWN_OFFSET = settings_offset(PART_HELP_SHOWN);
-constexpr std::size_t RESUME_MODE_OFFSET = settings_offset(PART_RESUME_MODE);
+// Where each section begins, by name.
+constexpr std::size_t OPTIONS_OFFSET = settings_offset(SECTION_OPTIONS);
+constexpr std::size_t BEST_SCORES_OFFSET = settings_offset(SECTION_BEST_SCORES);
+constexpr std::size_t SAVED_GAMES_OFFSET = settings_offset(SECTION_SAVED_GAMES);
+constexpr std::size_t HELP_SHOWN_OFFSET = settings_offset(SECTION_HELP_SHOWN);
+constexpr std::size_t RESUME_MODE_OFFSET = settings_offset(SECTION_RESUME_MODE);
 
 // Modes are 1 to 4; an operation given any other mode reads as its table says and changes
 // nothing. x and y are 0 to 7 and are not tested.

@@ -13,7 +13,7 @@ static_assert(std::endian::native == std::endian::little,
 // Eight screen pixels, eight halves of window pixels, or four whole window pixels.
 using Lanes = std::uint16_t __attribute__((vector_size(16)));
 
-// Parts fewer rows apart than this go to the window as one: each part is a request to the
+// Changed bands fewer rows apart than this go to the window as one: each band is a request to the
 // window system, and the rows between cost little to write again.
 constexpr int JOIN_ROWS = 8;
 

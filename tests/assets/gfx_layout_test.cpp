@@ -17,7 +17,7 @@
 namespace assets_test {
 namespace {
 
-using gfx::PicturePart;
+using gfx::PictureElement;
 using gfx::PixelBox;
 
 enum class Relation {
@@ -27,20 +27,20 @@ enum class Relation {
     ApartFromOthers,  // apart from every other but the one of the same index
 };
 
-// The parts of a group, or of a run of its indices.
-struct Parts {
+// The elements of a group, or of a run of its indices.
+struct ElementGroup {
     const char* group;
     int first = 0;
     int last = 1 << 30;
 };
 
 struct Rule {
-    Parts a;
+    ElementGroup a;
     Relation relation;
-    Parts b;
+    ElementGroup b;
 };
 
-std::string describe(const PicturePart& p) {
+std::string describe(const PictureElement& p) {
     const PixelBox& b = p.ink;
     return p.group + " " + std::to_string(p.index) + " {" + std::to_string(b.left) + ", " +
            std::to_string(b.top) + " to " + std::to_string(b.right) + ", " +
@@ -52,7 +52,7 @@ bool within(const PixelBox& a, const PixelBox& b) {
 }
 
 // No pixel of one lies on or next to a pixel of the other.
-bool apart(const PicturePart& a, const PicturePart& b) {
+bool apart(const PictureElement& a, const PictureElement& b) {
     const PixelBox& p = a.ink;
     const PixelBox& q = b.ink;
     for (int y = std::max(p.top, q.top - 1); y < std::min(p.bottom, q.bottom + 1); ++y) {
@@ -72,9 +72,10 @@ bool apart(const PicturePart& a, const PicturePart& b) {
     return true;
 }
 
-std::vector<const PicturePart*> select(const std::vector<PicturePart>& parts, const Parts& which) {
-    std::vector<const PicturePart*> out;
-    for (const PicturePart& p : parts) {
+std::vector<const PictureElement*> select(const std::vector<PictureElement>& parts,
+                                          const ElementGroup& which) {
+    std::vector<const PictureElement*> out;
+    for (const PictureElement& p : parts) {
         if (p.group == which.group && p.index >= which.first && p.index <= which.last) {
             out.push_back(&p);
         }
@@ -82,17 +83,17 @@ std::vector<const PicturePart*> select(const std::vector<PicturePart>& parts, co
     return out;
 }
 
-void check_rules(const std::vector<PicturePart>& parts, const std::vector<Rule>& rules) {
-    for (const PicturePart& p : parts) {
+void check_rules(const std::vector<PictureElement>& parts, const std::vector<Rule>& rules) {
+    for (const PictureElement& p : parts) {
         EXPECT_FALSE(p.ink.empty()) << p.group << " " << p.index << " shows nowhere";
     }
     for (const Rule& rule : rules) {
-        const std::vector<const PicturePart*> as = select(parts, rule.a);
-        const std::vector<const PicturePart*> bs = select(parts, rule.b);
+        const std::vector<const PictureElement*> as = select(parts, rule.a);
+        const std::vector<const PictureElement*> bs = select(parts, rule.b);
         ASSERT_FALSE(as.empty()) << "no " << rule.a.group;
         ASSERT_FALSE(bs.empty()) << "no " << rule.b.group;
-        for (const PicturePart* a : as) {
-            for (const PicturePart* b : bs) {
+        for (const PictureElement* a : as) {
+            for (const PictureElement* b : bs) {
                 const bool own = a->index == b->index;
                 // Within one group each pair once.
                 const bool twice = a->group == b->group && a >= b;
@@ -116,8 +117,8 @@ void check_rules(const std::vector<PicturePart>& parts, const std::vector<Rule>&
     }
 }
 
-PicturePart placed(const char* group, int index, int x, int y, int w, int h) {
-    return PicturePart{group, index, PixelBox{x, y, x + w, y + h}, {}, PixelBox{}};
+PictureElement placed(const char* group, int index, int x, int y, int w, int h) {
+    return PictureElement{group, index, PixelBox{x, y, x + w, y + h}, {}, PixelBox{}};
 }
 
 // The extent of a picture's pixels that are not black, which the glow and the sparkle leave
@@ -160,17 +161,17 @@ class Layout240x320 : public ::testing::Test {
             }
         }
     }
-    PicturePart screen() const {
-        PicturePart s = placed("screen", 0, 0, 0, l.screen_width, l.screen_height);
+    PictureElement screen() const {
+        PictureElement s = placed("screen", 0, 0, 0, l.screen_width, l.screen_height);
         s.inside = s.ink;
         return s;
     }
     // A menu page's parts as painted, with the screen and its items' rectangles.
-    std::vector<PicturePart> menu_page(gfx::Image (*paint)(const gfx::Art&,
-                                                           std::vector<PicturePart>*),
-                                       const std::string& path, const layout::LayoutRect* items,
-                                       int count) const {
-        std::vector<PicturePart> parts;
+    std::vector<PictureElement> menu_page(gfx::Image (*paint)(const gfx::Art&,
+                                                              std::vector<PictureElement>*),
+                                          const std::string& path, const layout::LayoutRect* items,
+                                          int count) const {
+        std::vector<PictureElement> parts;
         expect_same_picture(paint(art, &parts), path);
         parts.push_back(screen());
         for (int i = 0; i < count; ++i) {
@@ -182,7 +183,7 @@ class Layout240x320 : public ::testing::Test {
 
 TEST_F(Layout240x320, OptionsPage) {
     ASSERT_TRUE(fonts.ready());
-    std::vector<PicturePart> parts =
+    std::vector<PictureElement> parts =
         menu_page(gfx::options_page, "/Menu/options.png", l.option_items, gfx::OPTION_ITEMS);
     // The game centres each glow half its quarter right of and below its point.
     const Picture& glow = picture("/Menu/options_blend.png");
@@ -231,7 +232,7 @@ TEST_F(Layout240x320, OptionsPage) {
 
 TEST_F(Layout240x320, MainPage) {
     ASSERT_TRUE(fonts.ready());
-    std::vector<PicturePart> parts =
+    std::vector<PictureElement> parts =
         menu_page(gfx::main_menu_page, "/Menu/main_menu.png", l.menu_items, gfx::MENU_ITEMS);
     // A sparkle at its largest is its whole shape picture, centred on its point.
     const Picture& sparkle = picture("/sp_alpha.png");
@@ -267,13 +268,13 @@ TEST_F(Layout240x320, HelpPages) {
     } pages[] = {{gfx::HelpTopic::Lines, "/help_a.png"}, {gfx::HelpTopic::Shapes, "/help_b.png"}};
     for (const auto& page : pages) {
         SCOPED_TRACE(page.path);
-        std::vector<PicturePart> parts;
+        std::vector<PictureElement> parts;
         const gfx::Image image = gfx::help_page(art, page.topic, &parts);
         expect_same_picture(image, page.path);
         // On the screen, centred on help_centre.
         const int x = l.help_centre.x - image.width() / 2;
         const int y = l.help_centre.y - image.height() / 2;
-        for (PicturePart& p : parts) {
+        for (PictureElement& p : parts) {
             for (PixelBox* b : {&p.ink, &p.inside}) {
                 if (!b->empty()) {
                     *b = PixelBox{b->left + x, b->top + y, b->right + x, b->bottom + y};

@@ -25,7 +25,7 @@ constexpr std::uint32_t GUIDE_RGB = 0x00FFFF;  // reads back as 0x07FF
 constexpr int NO_ADVANCE = -1;                 // no guide pixel in row 1
 constexpr int RUN_PAST = -2;                   // the row-1 run goes through the separator
 
-struct GlyphSpec {
+struct GlyphShape {
     int width;
     int left;
     int right;  // or NO_ADVANCE, RUN_PAST
@@ -56,7 +56,7 @@ std::uint16_t rgb565_of(std::uint32_t value) {
 // A glyph strip laid out as the game's strips are: spans in row 0 from x 2, each followed by
 // one separator, advance ranges in row 1, band heights in column 0, colour half above alpha.
 struct Strip {
-    std::vector<GlyphSpec> glyphs;
+    std::vector<GlyphShape> glyphs;
     int n = 0;
     int m = 0;  // 0: one band
     Shade colour = glyph_colour;
@@ -65,7 +65,7 @@ struct Strip {
     std::vector<int> starts() const {
         std::vector<int> s;
         int x = 2;
-        for (const GlyphSpec& g : glyphs) {
+        for (const GlyphShape& g : glyphs) {
             s.push_back(x);
             x += g.width + 1;
         }
@@ -94,7 +94,7 @@ struct Strip {
         }
         const std::vector<int> s = starts();
         for (std::size_t i = 0; i < glyphs.size(); ++i) {
-            const GlyphSpec& g = glyphs[i];
+            const GlyphShape& g = glyphs[i];
             const int gi = static_cast<int>(i);
             for (int x = s[i]; x < s[i] + g.width; ++x) {
                 at(x, 0) = GUIDE_RGB;

@@ -47,14 +47,14 @@ TEST(SettingsLayout, IsTheFileFormat) {
     struct Expected {
         std::size_t offset, field_size, count;
     };
-    const Expected expected[shell::SETTINGS_PART_COUNT] = {
+    const Expected expected[shell::SETTINGS_SECTION_COUNT] = {
         {0, 255, 1}, {255, 4, 4}, {271, 4, 4}, {287, 536, 4}, {2431, 4, 4}, {2447, 4, 1},
     };
-    for (std::size_t i = 0; i < shell::SETTINGS_PART_COUNT; ++i) {
-        const shell::SettingsFilePart& part = shell::SETTINGS_FILE_PARTS[i];
-        EXPECT_EQ(part.offset, expected[i].offset) << part.name;
-        EXPECT_EQ(part.field_size, expected[i].field_size) << part.name;
-        EXPECT_EQ(part.count, expected[i].count) << part.name;
+    for (std::size_t i = 0; i < shell::SETTINGS_SECTION_COUNT; ++i) {
+        const shell::SettingsFileSection& section = shell::SETTINGS_FILE_SECTIONS[i];
+        EXPECT_EQ(section.offset, expected[i].offset) << section.name;
+        EXPECT_EQ(section.field_size, expected[i].field_size) << section.name;
+        EXPECT_EQ(section.count, expected[i].count) << section.name;
     }
     EXPECT_EQ(shell::SETTINGS_FILE_SIZE, 2451u);
     EXPECT_EQ(shell::SAVED_CELL_SIZE, 8u);

@@ -28,13 +28,13 @@ std::vector<Field> option_fields() {
             store->put_options(v[0], v[1], v[2], v[3]);
             return value;
         };
-        fields.push_back({names[k], shell::settings_offset(shell::PART_OPTIONS, k), get, put});
+        fields.push_back({names[k], shell::settings_offset(shell::SECTION_OPTIONS, k), get, put});
     }
     return fields;
 }
 
 void add_saved_game(std::vector<Field>* fields, std::int32_t mode) {
-    const std::size_t base = shell::settings_offset(shell::PART_SAVED_GAMES, mode - 1);
+    const std::size_t base = shell::settings_offset(shell::SECTION_SAVED_GAMES, mode - 1);
     const std::string game = "mode " + std::to_string(mode) + " ";
     for (std::int32_t y = 0; y < 8; ++y) {
         for (std::int32_t x = 0; x < 8; ++x) {
@@ -81,7 +81,7 @@ std::vector<Field> build_every_field() {
     std::vector<Field> fields = option_fields();
     for (std::int32_t mode = 1; mode <= 4; ++mode) {
         fields.push_back({"best score " + std::to_string(mode),
-                          shell::settings_offset(shell::PART_BEST_SCORES, mode - 1),
+                          shell::settings_offset(shell::SECTION_BEST_SCORES, mode - 1),
                           [=](const SettingsStore& s) { return s.get_best_score(mode); },
                           [=](SettingsStore* s, std::int32_t v) {
                               s->put_best_score(mode, v);
@@ -93,14 +93,14 @@ std::vector<Field> build_every_field() {
     }
     for (std::int32_t mode = 1; mode <= 4; ++mode) {
         fields.push_back({"help shown " + std::to_string(mode),
-                          shell::settings_offset(shell::PART_HELP_SHOWN, mode - 1),
+                          shell::settings_offset(shell::SECTION_HELP_SHOWN, mode - 1),
                           [=](const SettingsStore& s) { return s.get_help_shown(mode); },
                           [=](SettingsStore* s, std::int32_t) {
                               s->put_help_shown(mode);
                               return 1;
                           }});
     }
-    fields.push_back({"resume_mode", shell::settings_offset(shell::PART_RESUME_MODE),
+    fields.push_back({"resume_mode", shell::settings_offset(shell::SECTION_RESUME_MODE),
                       [](const SettingsStore& s) { return s.get_resume_mode(); },
                       [](SettingsStore* s, std::int32_t v) {
                           s->put_resume_mode(v);

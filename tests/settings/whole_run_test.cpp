@@ -50,9 +50,9 @@ TEST_F(WholeRun, OptionsWithNoGameToResumeComeBackByteForByte) {
     Bytes image = patterned_image();
     const std::int32_t options[] = {2, 5, 3, 1};
     for (std::size_t k = 0; k < 4; ++k) {
-        put_le32(&image, shell::settings_offset(shell::PART_OPTIONS, k), options[k]);
+        put_le32(&image, shell::settings_offset(shell::SECTION_OPTIONS, k), options[k]);
     }
-    put_le32(&image, shell::settings_offset(shell::PART_RESUME_MODE), 0);  // no game to resume
+    put_le32(&image, shell::settings_offset(shell::SECTION_RESUME_MODE), 0);  // no game to resume
     image.insert(image.end(), {'t', 'a', 'i', 'l'});
     EXPECT_EQ(run_on(image), image);
 }
@@ -62,9 +62,9 @@ TEST_F(WholeRun, GameNamedForResumptionComesBackByteForByte) {
     Bytes image(shell::SETTINGS_FILE_SIZE);
     const std::int32_t options[] = {3, 0, 1, 2};
     for (std::size_t k = 0; k < 4; ++k) {
-        put_le32(&image, settings_offset(shell::PART_OPTIONS, k), options[k]);
+        put_le32(&image, settings_offset(shell::SECTION_OPTIONS, k), options[k]);
     }
-    const std::size_t game = settings_offset(shell::PART_SAVED_GAMES, 2 - 1);
+    const std::size_t game = settings_offset(shell::SECTION_SAVED_GAMES, 2 - 1);
     for (std::size_t cell = 0; cell < 64; ++cell) {
         const std::size_t at = game + shell::SAVED_CELL_SIZE * cell;
         put_le32(&image, at, static_cast<std::int32_t>((cell * 5 + cell / 8) % 7));
@@ -74,8 +74,8 @@ TEST_F(WholeRun, GameNamedForResumptionComesBackByteForByte) {
     for (std::size_t k = 0; k < 6; ++k) {
         put_le32(&image, game + shell::SAVED_PROGRESS_OFFSET + 4 * k, progress[k]);
     }
-    put_le32(&image, settings_offset(shell::PART_BEST_SCORES, 2 - 1), 9000);
-    put_le32(&image, settings_offset(shell::PART_RESUME_MODE), 2);
+    put_le32(&image, settings_offset(shell::SECTION_BEST_SCORES, 2 - 1), 9000);
+    put_le32(&image, settings_offset(shell::SECTION_RESUME_MODE), 2);
     EXPECT_EQ(run_on(image), image);
 }
 
@@ -90,9 +90,9 @@ TEST_F(WholeRun, ValuesNoOptionsPageCouldSetComeBackByteForByte) {
         if (round == 2) {
             // and resume a game of nonsense cells, whose level is still to be played: a game
             // the file held as lost or won already would end at once
-            put_le32(&image, shell::settings_offset(shell::PART_RESUME_MODE), 1);
+            put_le32(&image, shell::settings_offset(shell::SECTION_RESUME_MODE), 1);
             const std::size_t progress =
-                shell::settings_offset(shell::PART_SAVED_GAMES) + shell::SAVED_PROGRESS_OFFSET;
+                shell::settings_offset(shell::SECTION_SAVED_GAMES) + shell::SAVED_PROGRESS_OFFSET;
             put_le32(&image, progress + 4 * 2, 9000);  // level target
             put_le32(&image, progress + 4 * 3, 10);    // level progress
         }
@@ -121,7 +121,7 @@ TEST_F(WholeRun, AQuitBeforeTheSettingsAreReadLeavesThemAsTheyWere) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Bytes image = patterned_image();
-        put_le32(&image, shell::settings_offset(shell::PART_RESUME_MODE), 0);
+        put_le32(&image, shell::settings_offset(shell::SECTION_RESUME_MODE), 0);
         write_file(settings_path(), image);
         const ino_t written_by_test = inode_of(settings_path());
         plat::test::reset();

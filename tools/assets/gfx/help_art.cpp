@@ -286,11 +286,11 @@ const Row SHAPES_ROWS[] = {
 
 }  // namespace
 
-Image help_page(const Art& art, HelpTopic topic, std::vector<PicturePart>* parts) {
+Image help_page(const Art& art, HelpTopic topic, std::vector<PictureElement>* parts) {
     const int w = static_cast<int>(std::lround(art.px(440)));
     const int h = static_cast<int>(std::lround(art.px(480)));
     Canvas canvas(w, h);
-    PartPainter painter(canvas, parts);
+    ElementPainter painter(canvas, parts);
     cairo_t* cr = canvas.cr();
     painter.container("frame", 0, [&] {
         const double edge = art.px(1);

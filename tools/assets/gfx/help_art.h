@@ -6,7 +6,7 @@
 
 #include "tools/assets/gfx/art.h"
 #include "tools/assets/gfx/image.h"
-#include "tools/assets/gfx/picture_parts.h"
+#include "tools/assets/gfx/picture_elements.h"
 
 namespace gfx {
 
@@ -15,6 +15,6 @@ enum class HelpTopic { Lines, Shapes };
 // A translucent page laid over the board, help_centre at its middle. Given a list, it also tells
 // what it is made of: its "frame", "title", "label" (the modes, then the way back), and for each
 // row a "picture" and a "text", with a "rule" above every row but the first.
-Image help_page(const Art& art, HelpTopic topic, std::vector<PicturePart>* parts = nullptr);
+Image help_page(const Art& art, HelpTopic topic, std::vector<PictureElement>* parts = nullptr);
 
 }  // namespace gfx

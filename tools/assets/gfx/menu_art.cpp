@@ -26,7 +26,7 @@ double label_px(const Art& art, int item, bool options) {
 }
 
 // An unlit item: its button, then its caption.
-void paint_item(PartPainter& painter, Canvas& canvas, const Art& art, int index,
+void paint_item(ElementPainter& painter, Canvas& canvas, const Art& art, int index,
                 const layout::LayoutRect& r, const char* label, double px) {
     painter.paint("button", index,
                   [&] { glossy_button_body(canvas, art, r.x, r.y, r.w, r.h, ButtonState::Up); });
@@ -117,10 +117,10 @@ void paint_detail_name(Canvas& canvas, const Art& art, const char* name, int lev
 
 }  // namespace
 
-Image main_menu_page(const Art& art, std::vector<PicturePart>* parts) {
+Image main_menu_page(const Art& art, std::vector<PictureElement>* parts) {
     const layout::ScreenLayout& l = art.layout;
     Canvas canvas(l.screen_width, l.screen_height);
-    PartPainter painter(canvas, parts);
+    ElementPainter painter(canvas, parts);
     paint_backdrop(canvas, art, 11);
     painter.paint("logo", 0,
                   [&] { paint_logo(canvas, art, l.screen_width / 2.0, art.px(14), 1.0); });
@@ -152,10 +152,10 @@ Image main_menu_item(const Art& art, const Image& page, int item) {
                     label_px(art, item, false));
 }
 
-Image options_page(const Art& art, std::vector<PicturePart>* parts) {
+Image options_page(const Art& art, std::vector<PictureElement>* parts) {
     const layout::ScreenLayout& l = art.layout;
     Canvas canvas(l.screen_width, l.screen_height);
-    PartPainter painter(canvas, parts);
+    ElementPainter painter(canvas, parts);
     paint_backdrop(canvas, art, 23);
     painter.paint("title", 0, [&] {
         gold_title(canvas, art, "OPTIONS", Face::SerifBold, art.px(46), l.screen_width / 2.0,

@@ -6,7 +6,7 @@
 
 #include "tools/assets/gfx/art.h"
 #include "tools/assets/gfx/image.h"
-#include "tools/assets/gfx/picture_parts.h"
+#include "tools/assets/gfx/picture_elements.h"
 
 namespace gfx {
 
@@ -18,10 +18,10 @@ constexpr int OPTION_ITEMS = 10;
 // kind; on the options page the "title", the "panel" of the levels, of the tap mode and of the
 // detail, each "label" in the order painted and each indicator "square" (music, sound, tap, then
 // detail).
-Image main_menu_page(const Art& art, std::vector<PicturePart>* parts = nullptr);
+Image main_menu_page(const Art& art, std::vector<PictureElement>* parts = nullptr);
 // Item i lit, cut from the page so that it replaces the unlit item exactly.
 Image main_menu_item(const Art& art, const Image& page, int item);
-Image options_page(const Art& art, std::vector<PicturePart>* parts = nullptr);
+Image options_page(const Art& art, std::vector<PictureElement>* parts = nullptr);
 Image options_item(const Art& art, const Image& page, int item);
 
 }  // namespace gfx

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "tools/assets/gfx/art.h"
-#include "tools/assets/gfx/picture_parts.h"
+#include "tools/assets/gfx/picture_elements.h"
 
 namespace gfx {
 

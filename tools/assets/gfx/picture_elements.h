@@ -19,7 +19,7 @@ struct PixelBox {
     bool holds(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
 };
 
-struct PicturePart {
+struct PictureElement {
     std::string group;  // "square", "label", "panel", ...
     int index = 0;      // within its group
     PixelBox ink;       // round every pixel the part changed so that it shows
@@ -40,9 +40,10 @@ struct PicturePart {
 PixelBox inside_outline(double x, double y, double w, double h, double line);
 
 // Paints a picture's parts; given a list, also notes what each part changed.
-class PartPainter {
+class ElementPainter {
   public:
-    PartPainter(Canvas& canvas, std::vector<PicturePart>* parts) : canvas_(canvas), parts_(parts) {}
+    ElementPainter(Canvas& canvas, std::vector<PictureElement>* parts)
+        : canvas_(canvas), parts_(parts) {}
 
     void paint(const std::string& group, int index, const std::function<void()>& paint);
     // A part that holds others: painting it gives back its inside.
@@ -50,7 +51,7 @@ class PartPainter {
 
   private:
     Canvas& canvas_;
-    std::vector<PicturePart>* parts_;
+    std::vector<PictureElement>* parts_;
 };
 
 }  // namespace gfx

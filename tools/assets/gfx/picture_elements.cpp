@@ -1,4 +1,4 @@
-#include "tools/assets/gfx/picture_parts.h"
+#include "tools/assets/gfx/picture_elements.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,15 +44,16 @@ PixelBox inside_outline(double x, double y, double w, double h, double line) {
                     static_cast<int>(std::floor(y + h - edge))};
 }
 
-void PartPainter::paint(const std::string& group, int index, const std::function<void()>& paint) {
+void ElementPainter::paint(const std::string& group, int index,
+                           const std::function<void()>& paint) {
     container(group, index, [&paint] {
         paint();
         return PixelBox{};
     });
 }
 
-void PartPainter::container(const std::string& group, int index,
-                            const std::function<PixelBox()>& paint) {
+void ElementPainter::container(const std::string& group, int index,
+                               const std::function<PixelBox()>& paint) {
     if (parts_ == nullptr) {
         paint();
         return;
@@ -71,7 +72,7 @@ void PartPainter::container(const std::string& group, int index,
                            std::max(ink.bottom, y + 1)};
         }
     }
-    PicturePart part{group, index, PixelBox{}, {}, inside};
+    PictureElement part{group, index, PixelBox{}, {}, inside};
     if (!ink.empty()) {
         part.ink = ink;
         for (int y = ink.top; y < ink.bottom; ++y) {
