@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <new>
+#include <utility>
 
 namespace images {
 namespace {
 
-std::uint8_t* process_dodge_table = nullptr;
+std::unique_ptr<std::uint8_t[]> process_dodge_table;
 
 // A locked surface, stepped in pixels; pitches may be negative.
 struct PixelView {
@@ -194,7 +196,7 @@ std::int64_t even_at_edge(std::int64_t centre, std::int32_t size) {
 
 kit::Result draw_scaled(kit::Surface* dest, kit::Surface* glow, std::int32_t x, std::int32_t y,
                         std::int32_t scale, ClipSize screen) {
-    const std::uint8_t* table = process_dodge_table;
+    const std::uint8_t* table = process_dodge_table.get();
     if (table == nullptr) {
         return kit::E_FAIL;
     }
@@ -229,7 +231,7 @@ kit::Result draw_scaled(kit::Surface* dest, kit::Surface* glow, std::int32_t x, 
 }  // namespace
 
 const std::uint8_t* dodge_table() {
-    return process_dodge_table;
+    return process_dodge_table.get();
 }
 
 kit::Result create_dodge_table() {
@@ -238,13 +240,12 @@ kit::Result create_dodge_table() {
 }
 
 void free_dodge_table() {
-    delete[] process_dodge_table;
-    process_dodge_table = nullptr;
+    process_dodge_table.reset();
     packed_from = nullptr;
 }
 
-kit::Result build_dodge_table(std::uint8_t** table) {
-    auto* entries = new (std::nothrow) std::uint8_t[DODGE_TABLE_SIZE];
+kit::Result build_dodge_table(std::unique_ptr<std::uint8_t[]>* table) {
+    std::unique_ptr<std::uint8_t[]> entries(new (std::nothrow) std::uint8_t[DODGE_TABLE_SIZE]);
     if (entries == nullptr) {
         return kit::E_FAIL;
     }
@@ -254,7 +255,7 @@ kit::Result build_dodge_table(std::uint8_t** table) {
             entries[d * 256 + g] = static_cast<std::uint8_t>(std::min<std::uint32_t>(dodged, 255));
         }
     }
-    *table = entries;
+    *table = std::move(entries);
     return kit::S_OK;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "kit/results.h"
 #include "kit/surface.h"
@@ -24,8 +25,8 @@ const std::uint8_t* dodge_table();
 // Builds the process-wide table; E_FAIL when its memory cannot be had (the table stays null).
 kit::Result create_dodge_table();
 void free_dodge_table();
-// Allocates a table (delete[] frees it) and fills it row by row.
-kit::Result build_dodge_table(std::uint8_t** table);
+// Allocates a table and fills it row by row; *table holds it only when it could be had.
+kit::Result build_dodge_table(std::unique_ptr<std::uint8_t[]>* table);
 
 // Brightens dest (the back buffer) with the glow whose top-left quarter is glow, placed as if
 // the quarter's top-left corner were at (x, y). Mode GLOW_1X or GLOW_2X; any other mode, or no

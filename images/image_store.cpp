@@ -2,7 +2,9 @@
 #include "images/image_store.h"
 
 #include <cstdint>
+#include <memory>
 #include <new>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/wide_string.h"
@@ -96,13 +98,21 @@ bool ImageStore::derived_fit(std::int64_t count, std::int64_t width, std::int64_
     return pixels <= MAX_DERIVED_PIXELS && pixel_count_ + pixels <= MAX_STORE_PIXELS;
 }
 
-kit::Surface* ImageStore::make_owned(std::uint32_t flags, std::int32_t width, std::int32_t height) {
-    kit::Surface* surface = kit::surface_create(core_, flags, width, height);
-    if (surface != nullptr && add_surface(surface) != kit::S_OK) {
-        delete surface;
-        surface = nullptr;
+kit::Result ImageStore::keep(std::unique_ptr<kit::Surface> surface, kit::Surface** kept) {
+    const kit::Result result = add_surface(surface.get());
+    if (result == kit::S_OK) {
+        *kept = surface.release();
     }
-    return surface;
+    return result;
+}
+
+kit::Surface* ImageStore::make_owned(std::uint32_t flags, std::int32_t width, std::int32_t height) {
+    std::unique_ptr<kit::Surface> surface(kit::surface_create(core_, flags, width, height));
+    kit::Surface* kept = nullptr;
+    if (surface != nullptr) {
+        keep(std::move(surface), &kept);
+    }
+    return kept;
 }
 
 // The archive path's bytes, or why the archive cannot be asked for it.
@@ -137,15 +147,17 @@ kit::Result ImageStore::tell_if_missing(const char16_t* path, kit::Result result
     return result;
 }
 
-// A temporary or table surface decoded from the archive; *out is set only on success.
+// A surface decoded from the archive, for the table or for a while; *out holds it on success.
 kit::Result ImageStore::load_from_archive(const char16_t* path, std::uint32_t flags,
-                                          kit::Surface** out) {
+                                          std::unique_ptr<kit::Surface>* out) {
     char bytes[kit::ARCHIVE_MAX_PATH];
-    const kit::Result result = archive_path(path, bytes, sizeof bytes);
-    return tell_if_missing(
-        path, result != kit::S_OK
-                  ? result
-                  : kit::surface_create_from_archive(core_, flags, archive_.get(), bytes, out));
+    kit::Surface* surface = nullptr;
+    kit::Result result = archive_path(path, bytes, sizeof bytes);
+    if (result == kit::S_OK) {
+        result = kit::surface_create_from_archive(core_, flags, archive_.get(), bytes, &surface);
+    }
+    out->reset(surface);
+    return tell_if_missing(path, result);
 }
 
 // Both surfaces from one decoding of the image; the table gets the colour first, as two loads
@@ -160,25 +172,16 @@ kit::Result ImageStore::load_both(const char16_t* path, kit::Surface** colour,
         result = tell_if_missing(path, kit::surface_create_pair_from_archive(
                                            core_, archive_.get(), bytes, &colours, &alphas));
     }
-    if (colours == nullptr) {
+    std::unique_ptr<kit::Surface> colour_surface(colours);
+    std::unique_ptr<kit::Surface> alpha_surface(alphas);
+    if (colour_surface == nullptr) {
         return result;
     }
-    const kit::Result kept = add_surface(colours);
+    const kit::Result kept = keep(std::move(colour_surface), colour);
     if (kept != kit::S_OK) {
-        delete colours;
-        delete alphas;
         return kept;
     }
-    *colour = colours;
-    if (alphas == nullptr) {
-        return result;
-    }
-    if ((result = add_surface(alphas)) != kit::S_OK) {
-        delete alphas;
-        return result;
-    }
-    *alpha = alphas;
-    return kit::S_OK;
+    return alpha_surface == nullptr ? result : keep(std::move(alpha_surface), alpha);
 }
 
 kit::Result ImageStore::load_image(const char16_t* path, kit::Surface** colour,
@@ -193,17 +196,10 @@ kit::Result ImageStore::load_image(const char16_t* path, kit::Surface** colour,
     if (kind == LOAD_BOTH) {
         return load_both(path, colour, alpha);
     }
-    kit::Surface* surface = nullptr;
-    kit::Result result = load_from_archive(
+    std::unique_ptr<kit::Surface> surface;
+    const kit::Result result = load_from_archive(
         path, kind == LOAD_ALPHA ? kit::ARCHIVE_ALPHA : kit::ARCHIVE_COLOUR, &surface);
-    if (result == kit::S_OK && (result = add_surface(surface)) != kit::S_OK) {
-        delete surface;
-    }
-    if (result != kit::S_OK) {
-        return result;
-    }
-    *first = surface;
-    return kit::S_OK;
+    return result != kit::S_OK ? result : keep(std::move(surface), first);
 }
 
 kit::Result ImageStore::load_frame_strip(const char16_t* path, FrameSet* set) {
@@ -216,14 +212,13 @@ kit::Result ImageStore::load_frame_strip(const char16_t* path, FrameSet* set) {
     if (!derived_fit(2 * std::int64_t{set->frame_count}, set->frame_width, set->frame_height)) {
         return kit::E_OUTOFMEMORY;
     }
-    kit::Surface* sheet = nullptr;
+    std::unique_ptr<kit::Surface> sheet;
     const kit::Result result = load_from_archive(path, kit::ARCHIVE_COLOUR, &sheet);
     if (result != kit::S_OK) {
         return result;
     }
-    cut_frames(sheet, set, 0, COLOUR_FLAGS);
-    cut_frames(sheet, set, 1, ALPHA_FLAGS);
-    delete sheet;
+    cut_frames(sheet.get(), set, 0, COLOUR_FLAGS);
+    cut_frames(sheet.get(), set, 1, ALPHA_FLAGS);
     return kit::S_OK;
 }
 
@@ -267,14 +262,13 @@ kit::Result ImageStore::load_mirrors(const char16_t* path, std::int32_t count, k
     if (count > 0 && out == nullptr) {
         return kit::E_INVALIDARG;
     }
-    kit::Surface* image = nullptr;
+    std::unique_ptr<kit::Surface> image;
     kit::Result result = load_from_archive(
         path, flags == ALPHA_FLAGS ? kit::ARCHIVE_ALPHA : kit::ARCHIVE_COLOUR, &image);
     if (result != kit::S_OK) {
         return result;
     }
     if (!derived_fit(count, image->width(), image->height())) {
-        delete image;
         return kit::E_OUTOFMEMORY;
     }
     const kit::BlitEffects none{};
@@ -284,10 +278,9 @@ kit::Result ImageStore::load_mirrors(const char16_t* path, std::int32_t count, k
         result = copy != nullptr ? kit::S_OK : kit::E_OUTOFMEMORY;
         if (copy != nullptr) {
             const std::uint32_t mirror = i < 4 ? MIRROR_FLAGS[i] : kit::BLIT_STRETCH;
-            kit::surface_blit_transformed(copy, nullptr, image, nullptr, mirror, &none);
+            kit::surface_blit_transformed(copy, nullptr, image.get(), nullptr, mirror, &none);
         }
     }
-    delete image;
     return result;
 }
 
@@ -296,13 +289,12 @@ kit::Result ImageStore::load_zoom_series(const char16_t* path, std::int32_t coun
     if (count > 0 && out == nullptr) {
         return kit::E_INVALIDARG;
     }
-    kit::Surface* image = nullptr;
+    std::unique_ptr<kit::Surface> image;
     kit::Result result = load_from_archive(path, kit::ARCHIVE_ALPHA, &image);
     if (result != kit::S_OK) {
         return result;
     }
     if (!derived_fit(count, image->width(), image->height())) {
-        delete image;
         return kit::E_OUTOFMEMORY;
     }
     const std::int32_t step = count > 0 ? 100 / count : 0;
@@ -313,10 +305,10 @@ kit::Result ImageStore::load_zoom_series(const char16_t* path, std::int32_t coun
         // Copy 0 has zoom 0, which draws nothing: a mask that hides everything.
         const kit::BlitEffects zoom = effects_with(0, i * step);
         if (copy != nullptr) {
-            kit::surface_blit_transformed(copy, nullptr, image, nullptr, kit::BLIT_ZOOM, &zoom);
+            kit::surface_blit_transformed(copy, nullptr, image.get(), nullptr, kit::BLIT_ZOOM,
+                                          &zoom);
         }
     }
-    delete image;
     return result;
 }
 
@@ -332,28 +324,22 @@ kit::Result ImageStore::make_rotozoom(kit::Surface* source, kit::Surface** out, 
     if (width <= 0 || height <= 0 || !derived_fit(1, width, height)) {
         return kit::E_OUTOFMEMORY;
     }
-    kit::Surface* turned = kit::surface_create(core_, flags, source->width(), source->height());
+    const std::unique_ptr<kit::Surface> turned(
+        kit::surface_create(core_, flags, source->width(), source->height()));
     if (turned == nullptr) {
         return kit::E_OUTOFMEMORY;
     }
     const kit::BlitEffects turn = effects_with(angle, 0);
-    kit::surface_blit_transformed(turned, nullptr, source, nullptr, kit::BLIT_ROTATE, &turn);
-    kit::Surface* result = kit::surface_create(core_, flags, static_cast<std::int32_t>(width),
-                                               static_cast<std::int32_t>(height));
-    if (result != nullptr) {
-        const kit::BlitEffects zoom = effects_with(0, percent);
-        kit::surface_blit_transformed(result, nullptr, turned, nullptr, kit::BLIT_ZOOM, &zoom);
-    }
-    delete turned;
-    if (result == nullptr) {
+    kit::surface_blit_transformed(turned.get(), nullptr, source, nullptr, kit::BLIT_ROTATE, &turn);
+    std::unique_ptr<kit::Surface> zoomed(kit::surface_create(
+        core_, flags, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)));
+    if (zoomed == nullptr) {
         return kit::E_OUTOFMEMORY;
     }
-    if (add_surface(result) != kit::S_OK) {
-        delete result;
-        return kit::E_OUTOFMEMORY;
-    }
-    *out = result;
-    return kit::S_OK;
+    const kit::BlitEffects zoom = effects_with(0, percent);
+    kit::surface_blit_transformed(zoomed.get(), nullptr, turned.get(), nullptr, kit::BLIT_ZOOM,
+                                  &zoom);
+    return keep(std::move(zoomed), out) == kit::S_OK ? kit::S_OK : kit::E_OUTOFMEMORY;
 }
 
 }  // namespace images

@@ -94,11 +94,15 @@ class ImageStore {
     kit::Result archive_path(const char16_t* path, char* bytes, std::size_t capacity);
     // Says on standard error which picture the archive could not give, and why; returns result.
     kit::Result tell_if_missing(const char16_t* path, kit::Result result) const;
-    kit::Result load_from_archive(const char16_t* path, std::uint32_t flags, kit::Surface** out);
+    kit::Result load_from_archive(const char16_t* path, std::uint32_t flags,
+                                  std::unique_ptr<kit::Surface>* out);
     kit::Result load_both(const char16_t* path, kit::Surface** colour, kit::Surface** alpha);
     kit::Result load_mirrors(const char16_t* path, std::int32_t count, kit::Surface** out,
                              std::uint32_t flags);
     void cut_frames(kit::Surface* sheet, FrameSet* set, std::int32_t row, std::uint32_t flags);
+    // Gives the surface to the table and hands it out through *kept; a surface the table refuses
+    // is freed, and the refusal returned.
+    kit::Result keep(std::unique_ptr<kit::Surface> surface, kit::Surface** kept);
     // A new surface of the given size, owned by the table; null when it cannot be made or kept.
     kit::Surface* make_owned(std::uint32_t flags, std::int32_t width, std::int32_t height);
     // True when count surfaces of width x height may be made from one image and kept.

@@ -1,21 +1,19 @@
 #include "sound/memory_sound.h"
 
 #include <limits>
+#include <memory>
 #include <new>
+#include <utility>
 
 namespace sound {
 
 MemorySound::~MemorySound() {
     // Named, not dispatched: a destructor reaches only its own class's version anyway.
     MemorySound::close_stream();
-    delete[] encoded;
 }
 
 std::int32_t MemorySound::load_riff(const char16_t* name, std::int32_t offset) {
-    if (owns_samples) {
-        delete[] samples;
-    }
-    samples = nullptr;
+    free_samples();
     sample_count = 0;
     position = 0;
     if (read_image(name, offset) != SOUND_OK) {
@@ -24,10 +22,10 @@ std::int32_t MemorySound::load_riff(const char16_t* name, std::int32_t offset) {
     // A damaged size would otherwise ask for gigabytes that the file cannot fill anyway.
     std::int32_t result = SOUND_FAILED;
     if (data_fits_file()) {
-        encoded = new (std::nothrow) std::uint8_t[data_size];
+        encoded.reset(new (std::nothrow) std::uint8_t[data_size]);
         result = encoded == nullptr ? SOUND_NO_MEMORY : SOUND_OK;
     }
-    if (result == SOUND_OK && plat::file_read(file, encoded, data_size) != data_size) {
+    if (result == SOUND_OK && plat::file_read(file, encoded.get(), data_size) != data_size) {
         result = SOUND_FAILED;
     }
     if (result == SOUND_OK &&
@@ -38,14 +36,12 @@ std::int32_t MemorySound::load_riff(const char16_t* name, std::int32_t offset) {
     if (result == SOUND_OK && decode_adpcm_blocks(data_size) != SOUND_OK) {
         result = SOUND_FAILED;
     }
-    delete[] encoded;
-    encoded = nullptr;
+    encoded.reset();
     close_file();
     if (result == SOUND_FAILED) {
         unplayable(offset);
     }
     if (result == SOUND_OK) {
-        owns_samples = true;
         is_source = true;
     }
     return result;
@@ -53,18 +49,14 @@ std::int32_t MemorySound::load_riff(const char16_t* name, std::int32_t offset) {
 
 std::int32_t MemorySound::decode_adpcm_blocks(std::uint32_t count) {
     std::uint64_t total = std::uint64_t{count / wave_format.block_align} * samples_per_block;
-    std::int16_t* decoded = total <= std::numeric_limits<std::uint32_t>::max()
-                                ? new (std::nothrow) std::int16_t[total]
-                                : nullptr;
+    std::unique_ptr<std::int16_t[]> decoded(total <= std::numeric_limits<std::uint32_t>::max()
+                                                ? new (std::nothrow) std::int16_t[total]
+                                                : nullptr);
     if (decoded == nullptr) {
         return SOUND_NO_MEMORY;
     }
-    if (owns_samples) {
-        delete[] samples;
-    }
-    samples = decoded;
-    owns_samples = true;
-    sample_count = decode_whole_blocks(encoded, count, samples);
+    own_samples(std::move(decoded));
+    sample_count = decode_whole_blocks(encoded.get(), count, samples);
     position = 0;
     return SOUND_OK;
 }
@@ -81,12 +73,8 @@ std::int32_t MemorySound::assign_from(Sound* source) {
     if (source == nullptr || source->sound_type() != SOUND_IN_MEMORY) {
         return SOUND_FAILED;
     }
-    if (owns_samples) {
-        delete[] samples;
-    }
+    share_samples(*source);
     sample_count = source->sample_count;
-    samples = source->samples;
-    owns_samples = false;
     position = 0;
     return assign_base(*source);
 }

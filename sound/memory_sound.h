@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "sound/adpcm_sound.h"
 
@@ -24,7 +25,7 @@ class MemorySound : public AdpcmSound {
     // Decodes the whole blocks among the first count bytes of encoded into new samples.
     std::int32_t decode_adpcm_blocks(std::uint32_t count);
 
-    std::uint8_t* encoded = nullptr;  // held only while loading
+    std::unique_ptr<std::uint8_t[]> encoded;  // held only while loading
 };
 
 }  // namespace sound

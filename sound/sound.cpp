@@ -1,22 +1,24 @@
 #include "sound/sound.h"
 
+#include <utility>
+
 namespace sound {
 
-Sound::~Sound() {
-    free_samples();
-}
-
 void Sound::free_samples() {
-    if (owns_samples) {
-        delete[] samples;
-    }
+    owned_samples_.reset();
     samples = nullptr;
 }
 
 void Sound::own_samples(std::unique_ptr<std::int16_t[]> fresh) {
-    free_samples();
-    samples = fresh.release();
+    owned_samples_ = std::move(fresh);
+    samples = owned_samples_.get();
     owns_samples = true;
+}
+
+void Sound::share_samples(const Sound& source) {
+    owned_samples_.reset();
+    samples = source.samples;
+    owns_samples = false;
 }
 
 std::int32_t Sound::assign_base(const Sound& source) {

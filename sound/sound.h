@@ -21,7 +21,7 @@ constexpr std::int32_t SOUND_NO_MEMORY = 3;
 class Sound {
   public:
     Sound() = default;
-    virtual ~Sound();
+    virtual ~Sound() = default;
     Sound(const Sound&) = delete;
     Sound& operator=(const Sound&) = delete;
 
@@ -44,14 +44,20 @@ class Sound {
     bool is_source = true;
     std::uint32_t position = 0;
     std::uint32_t sample_count = 0;
+    // What the mixer plays: this sound's own samples, or those it shares with its loaded sound.
     std::int16_t* samples = nullptr;
-    bool owns_samples = true;
+    bool owns_samples = true;  // false while they are shared
 
   protected:
     // Frees the samples this sound owns; samples it shares stay with their sound.
     void free_samples();
     // Frees those and owns fresh ones instead (null when they could not be made).
     void own_samples(std::unique_ptr<std::int16_t[]> fresh);
+    // Frees those and plays the samples of source, which keeps them.
+    void share_samples(const Sound& source);
+
+  private:
+    std::unique_ptr<std::int16_t[]> owned_samples_;
 };
 
 }  // namespace sound

@@ -12,8 +12,10 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/common/file_backend.h"
@@ -27,9 +29,19 @@ struct File {
     int fd;
 };
 
+// Gives its bytes back to the system when it goes.
 struct FileMapping {
-    void* address;
-    std::size_t size;
+    void* address = MAP_FAILED;
+    std::size_t size = 0;
+
+    FileMapping() = default;
+    FileMapping(const FileMapping&) = delete;
+    FileMapping& operator=(const FileMapping&) = delete;
+    ~FileMapping() {
+        if (address != MAP_FAILED) {
+            munmap(address, size);
+        }
+    }
 };
 
 namespace {
@@ -244,7 +256,8 @@ bool temp_name_of(const char16_t* path, char16_t* out) {
     return true;
 }
 
-ReadWholeResult read_whole(File* file, std::uint8_t** out_data, std::size_t* out_size) {
+// The open file's size in bytes, when the file can be held whole.
+ReadWholeResult whole_size(File* file, std::size_t* out) {
     const std::int64_t size = file_size(file);
     if (size < 0) {
         failure(errno);
@@ -257,20 +270,50 @@ ReadWholeResult read_whole(File* file, std::uint8_t** out_data, std::size_t* out
         failure(EFBIG);
         return ReadWholeResult::OutOfMemory;
     }
-    const auto count = static_cast<std::size_t>(size);
-    auto* data = new (std::nothrow) std::uint8_t[count];
+    *out = static_cast<std::size_t>(size);
+    return ReadWholeResult::Ok;
+}
+
+ReadWholeResult read_whole(File* file, std::uint8_t** out_data, std::size_t* out_size) {
+    std::size_t count = 0;
+    const ReadWholeResult sized = whole_size(file, &count);
+    if (sized != ReadWholeResult::Ok) {
+        return sized;
+    }
+    std::unique_ptr<std::uint8_t[]> data(new (std::nothrow) std::uint8_t[count]);
     if (data == nullptr) {
         failure(ENOMEM);
         return ReadWholeResult::OutOfMemory;
     }
-    const std::int64_t got = file_read(file, data, count);
-    if (got != size) {
+    const std::int64_t got = file_read(file, data.get(), count);
+    if (got != static_cast<std::int64_t>(count)) {
         failure(got < 0 ? errno : EIO);  // a file cut short while it was read
-        delete[] data;
         return ReadWholeResult::ReadError;
     }
-    *out_data = data;
+    *out_data = data.release();
     *out_size = count;
+    return ReadWholeResult::Ok;
+}
+
+// The descriptor may go once this returns: the mapping keeps the file.
+ReadWholeResult map_whole(File* file, std::unique_ptr<FileMapping>* out) {
+    std::size_t count = 0;
+    const ReadWholeResult sized = whole_size(file, &count);
+    if (sized != ReadWholeResult::Ok) {
+        return sized;
+    }
+    std::unique_ptr<FileMapping> mapping(new (std::nothrow) FileMapping);
+    if (mapping == nullptr) {
+        failure(ENOMEM);
+        return ReadWholeResult::OutOfMemory;
+    }
+    mapping->address = mmap(nullptr, count, PROT_READ, MAP_PRIVATE, file->fd, 0);
+    if (mapping->address == MAP_FAILED) {
+        failure(errno);
+        return ReadWholeResult::OutOfMemory;
+    }
+    mapping->size = count;
+    *out = std::move(mapping);
     return ReadWholeResult::Ok;
 }
 
@@ -376,47 +419,20 @@ ReadWholeResult file_map_whole(const char16_t* path, FileMapping** out_mapping,
     if (file == nullptr) {
         return ReadWholeResult::NotFound;
     }
-    const std::int64_t size = file_size(file);
-    ReadWholeResult result = ReadWholeResult::Ok;
-    void* address = MAP_FAILED;
-    if (size < 0) {
-        result = ReadWholeResult::ReadError;
-        failure(errno);
-    } else if (size == 0) {
-        result = ReadWholeResult::Empty;
-    } else if (static_cast<std::uint64_t>(size) > std::numeric_limits<std::size_t>::max()) {
-        result = ReadWholeResult::OutOfMemory;
-        failure(EFBIG);
-    } else {
-        // The descriptor may go at once: the mapping keeps the file.
-        address =
-            mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, file->fd, 0);
-        result = address == MAP_FAILED ? ReadWholeResult::OutOfMemory : ReadWholeResult::Ok;
-        if (address == MAP_FAILED) {
-            failure(errno);
-        }
-    }
+    std::unique_ptr<FileMapping> mapping;
+    const ReadWholeResult result = map_whole(file, &mapping);
     file_close(file);
     if (result != ReadWholeResult::Ok) {
         return result;
     }
-    auto* mapping = new (std::nothrow) FileMapping{address, static_cast<std::size_t>(size)};
-    if (mapping == nullptr) {
-        munmap(address, static_cast<std::size_t>(size));
-        failure(ENOMEM);
-        return ReadWholeResult::OutOfMemory;
-    }
-    *out_mapping = mapping;
-    *out_data = static_cast<const std::uint8_t*>(address);
+    *out_data = static_cast<const std::uint8_t*>(mapping->address);
     *out_size = mapping->size;
+    *out_mapping = mapping.release();
     return ReadWholeResult::Ok;
 }
 
 void file_unmap(FileMapping* mapping) {
-    if (mapping != nullptr) {
-        munmap(mapping->address, mapping->size);
-        delete mapping;
-    }
+    delete mapping;  // the handle's end: its destructor unmaps
 }
 
 void report_file_problem(const char16_t* path, const char16_t* problem, int system_error) {
