@@ -63,7 +63,8 @@ struct Registry {
     std::map<ThreadId, ThreadState*> threads;
     std::vector<ThreadState*> watchers;
     // Moves on every change of whether a thread made here can run, so a watcher can tell that
-    // what it saw of them was one consistent moment.
+    // what it saw of them was one consistent moment. Each change is made, and noted, under that
+    // thread's lock, which the watcher holds while it looks at the thread.
     std::atomic<std::uint64_t> activity{0};
 };
 
@@ -88,6 +89,13 @@ ThreadState& current_state() {
 
 void note_activity() {
     registry().activity.fetch_add(1);
+}
+
+// A thread made here starting or ending: a watcher that sees the change also sees it noted.
+void mark(ThreadState& thread, std::atomic<bool>& flag) {
+    std::lock_guard<std::mutex> hold(thread.mutex);
+    flag.store(true);
+    note_activity();
 }
 
 // Called with the thread's lock held, when something may end its wait.
@@ -155,10 +163,10 @@ Others look_at_others(const std::function<bool()>& done) {
             std::lock_guard<std::mutex> hold(all.mutex);
             for (const auto& entry : all.threads) {
                 ThreadState* thread = entry.second;
+                std::lock_guard<std::mutex> thread_hold(thread->mutex);
                 if (!thread->started.load() || thread->ended.load()) {
                     continue;
                 }
-                std::lock_guard<std::mutex> thread_hold(thread->mutex);
                 if (!thread->blocked) {
                     seen.busy = true;
                 } else {
@@ -276,8 +284,7 @@ void run_thread(Thread* thread) {
     if (!thread->cancelled) {
         thread->proc(thread->argument);
     }
-    thread->state.ended.store(true);
-    note_activity();
+    mark(thread->state, thread->state.ended);
     tell_watchers();
     detail::thread_ended(thread->state.id);
 }
@@ -287,8 +294,7 @@ void open_gate(Thread* thread, bool cancel) {
     if (!thread->opened) {
         thread->opened = true;
         thread->cancelled = cancel;
-        thread->state.started.store(true);
-        note_activity();
+        mark(thread->state, thread->state.started);
         thread->gate.notify_all();
     }
 }
