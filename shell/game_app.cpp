@@ -115,7 +115,11 @@ kit::Result GameApp::on_destroy() {
     }
     menu_screen_.reset();
     if (settings_ != nullptr) {
-        save_settings();
+        // Closed before the loading frame read the file, the store holds only the defaults:
+        // writing them would throw away the player's saved games and options.
+        if (loaded_ != 0) {
+            save_settings();
+        }
         settings_.reset();
     }
     return kit::S_OK;

@@ -1,6 +1,8 @@
 // The entry point and the game application's own start: memory, a second start, the splash.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -107,6 +109,18 @@ TEST_F(GameAppStart, TheFrameThatEndsTheSplashShowsTheSplashOnceMore) {
     ASSERT_GT(game.running_flip, 60);
     EXPECT_EQ(first[0], kit::rgb565(0x20, 0x40, 0x80));
     EXPECT_EQ(last, first);
+}
+
+TEST_F(GameAppStart, ACloseBeforeTheSettingsAreReadLeavesTheirFileAsItWas) {
+    const testkit::Bytes kept(2451, 0x11);
+    folder_.write("korvanes.cfg", kept);
+    WatchedGame game;
+    test::at_flip(1, test::close_request());  // after the first frame, before the loading one
+    EXPECT_EQ(game.run(), kit::S_OK);
+    EXPECT_LT(game.running_flip, 0);
+    std::ifstream in(folder_.path() + "/korvanes.cfg", std::ios::binary);
+    EXPECT_EQ(testkit::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+              kept);
 }
 
 TEST_F(GameAppStart, InputDuringAndAfterTheSplashIsHarmless) {
