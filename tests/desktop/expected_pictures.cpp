@@ -12,6 +12,8 @@
 #include "shell/game_app.h"
 #include "shell/menu_screen.h"
 #include "shell/settings_store.h"
+#include "tests/desktop/saved_game.h"
+#include "tests/desktop/screen_places.h"
 
 namespace desktop_test {
 
@@ -23,27 +25,9 @@ class ReferenceApp : public shell::GameApp {
 
 namespace {
 
-const layout::ScreenLayout& screen() {
-    return layout::game_layout();
-}
-
 // The state itself, then boards, scores and clocks it does not hold; ten clocks show every
 // digit in each place that can hold it.
 constexpr int VARIANTS = 10;
-
-void put_le32(Bytes* bytes, std::size_t offset, std::int32_t value) {
-    for (std::size_t k = 0; k < 4; ++k) {
-        (*bytes)[offset + k] =
-            static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * k));
-    }
-}
-std::int32_t le32(const Bytes& bytes, std::size_t offset) {
-    std::uint32_t value = 0;
-    for (std::size_t k = 0; k < 4; ++k) {
-        value |= static_cast<std::uint32_t>(bytes[offset + k]) << (8 * k);
-    }
-    return static_cast<std::int32_t>(value);
-}
 
 // Variant 0 is the settings as given. The others hold other pieces in every cell (other
 // colours, bombs, crystals, none), another score, level and bar.
@@ -223,28 +207,20 @@ void ExpectedPictures::reach(const Bytes& settings, int variant, Step step, std:
     menu.set_page(shell::MENU_PAGE_MAIN);
     menu.activate_item(0);
     play::GameScreen& play = *app_->game_screen();
-    const layout::ScreenLayout& l = screen();
-    auto tap = [&play](std::int32_t x, std::int32_t y) {
-        play.stylus_down(x, y);
-        play.stylus_up(x, y);
-    };
-    auto button_centre = [&l](std::int32_t b, std::int32_t* x, std::int32_t* y) {
-        *x = l.button_x[b] + l.button_width / 2;
-        *y = l.button_y + l.button_height / 2;
+    auto press = [&play](const layout::LayoutRect& r) {
+        const Point p = spot(r, Spot::MIDDLE);
+        play.stylus_down(p.x, p.y);
+        return p;
     };
     if (step != Step::BOX) {
-        const layout::LayoutRect& yes = l.box_buttons[play::MSG_RESUME_OR_NEW - 1][0];
-        tap(l.box_x[play::MSG_RESUME_OR_NEW - 1] + yes.x + yes.w / 2,
-            l.box_top + yes.y + yes.h / 2);
+        const Point p = press(box_button_rect(play::MSG_RESUME_OR_NEW, 0));
+        play.stylus_up(p.x, p.y);
     }
-    std::int32_t x = 0;
-    std::int32_t y = 0;
     if (step == Step::HELD) {
-        button_centre(button, &x, &y);
-        play.stylus_down(x, y);
+        press(button_rect(button));
     } else if (step == Step::HELP || step == Step::EXIT) {
-        button_centre(step == Step::HELP ? 1 : 3, &x, &y);
-        tap(x, y);
+        const Point p = press(button_rect(step == Step::HELP ? 1 : 3));
+        play.stylus_up(p.x, p.y);
     }
     draw_game();
 }

@@ -12,10 +12,6 @@
 namespace desktop_test {
 namespace {
 
-int window_scale() {
-    return screen().screen_width < 480 ? 480 / screen().screen_width : 1;
-}
-
 class RealProgramMisses : public RealProgram {};
 
 // The window resized, the keys given to it as a desktop tool gives them, and at once the exit

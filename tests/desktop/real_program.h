@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "layout/screen_layout.h"
 #include "tests/desktop/expected_pictures.h"
 #include "tests/desktop/program_run.h"
 #include "tests/desktop/saved_game.h"
+#include "tests/desktop/screen_places.h"
 #include "tests/desktop/window_player.h"
 #include "tests/desktop/x_screen.h"
 
@@ -24,17 +24,6 @@ constexpr milliseconds PROBE_LIMIT(3000);
 
 // How many times the tests that look for rare misses go round; KORV_DESKTOP_REPEAT sets it.
 int repeats(int usual);
-
-const layout::ScreenLayout& screen();
-
-// Inside a rectangle: its middle, or a pixel in from its top-left or bottom-right corner.
-enum class Spot { MIDDLE, TOP_LEFT, BOTTOM_RIGHT };
-struct Point {
-    int x, y;
-};
-Point spot(const layout::LayoutRect& r, Spot where);
-layout::LayoutRect button_rect(std::int32_t button);
-layout::LayoutRect box_button_rect(std::int32_t kind, std::int32_t button);
 
 class RealProgram : public ::testing::Test {
   protected:

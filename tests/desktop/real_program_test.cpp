@@ -10,11 +10,6 @@
 namespace desktop_test {
 namespace {
 
-// The program's own window size is its screen at this scale (240x320 doubled).
-int window_scale() {
-    return screen().screen_width < 480 ? 480 / screen().screen_width : 1;
-}
-
 // Equal but for the mode named for resumption, which a close may set.
 ::testing::AssertionResult same_settings(const Bytes& actual, const Bytes& expected) {
     if (actual.size() != expected.size()) {

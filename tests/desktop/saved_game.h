@@ -2,6 +2,7 @@
 // and a move on its board, as a player finds one in the lines modes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,6 +10,10 @@
 namespace desktop_test {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// The file's little-endian words; 0 beyond its end.
+std::int32_t le32(const Bytes& bytes, std::size_t offset);
+void put_le32(Bytes* bytes, std::size_t offset, std::int32_t value);
 
 // Sound and music on, the tap mode and detail level given, and a saved endless-lines game on a
 // fixed board with no line on it, not named for resumption.

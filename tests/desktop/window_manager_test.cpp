@@ -15,42 +15,42 @@ constexpr long ICONIC = 3;
 
 class RealProgramUnderAWindowManager : public RealProgram {
   protected:
-    // The menu's sparkles move while the game draws: the window's picture changes this many
-    // times within the step's bound.
-    bool keeps_drawing(int changes) {
-        WindowImage last;
-        int seen = 0;
-        return wait_until(STEP_LIMIT, [&] {
-            WindowImage now;
-            if (!x().capture(player().window(), &now)) {
-                return false;
-            }
-            if (now.pixels != last.pixels) {
-                ++seen;
-                last = now;
-            }
-            return seen > changes;
-        });
+    // The game draws on: it hands the X server this many more pictures.
+    bool keeps_drawing(std::uint64_t pictures) {
+        const std::uint64_t before = x().pictures_sent();
+        return wait_until(STEP_LIMIT, [&] { return x().pictures_sent() >= before + pictures; });
     }
 
-    // The main thread's time on a processor over a second and a half.
-    std::uint64_t busy_ns() {
-        const ProgramRun::Scheduled before = program().scheduled();
-        wait_until(milliseconds(1500), [] { return false; });
-        return program().scheduled().run_ns - before.run_ns;
+    // The game stops drawing: its main thread is put on a processor this many times in a row
+    // (about three times a frame while it draws) without a picture going to the X server.
+    bool stops_drawing(std::uint64_t turns) {
+        std::uint64_t pictures = x().pictures_sent();
+        std::uint64_t from = program().scheduled().slices;
+        return wait_until(STEP_LIMIT, [&] {
+            const std::uint64_t now = program().scheduled().slices;
+            if (x().pictures_sent() != pictures) {
+                pictures = x().pictures_sent();
+                from = now;
+            }
+            return now >= from + turns;
+        });
     }
 };
 
 TEST_F(RealProgramUnderAWindowManager, AnotherWindowClickedMinimisedRestoredAndQuicklyBoth) {
     ASSERT_TRUE(start(first_settings(play::TAP_DIRECTIONAL, 0), true));
     const Window game = player().window();
+    ASSERT_TRUE(x().count_pictures(game));
     ASSERT_TRUE(player().shows(expected().main_menu(), START_LIMIT));
+    // With margins, which the window manager does not paint when the window comes back.
+    resize(2, 30, 50);
+    ASSERT_TRUE(player().shows(expected().main_menu(), STEP_LIMIT));
 
     const Window other = x().open_other_window(10, 10, 200, 200);
     ASSERT_TRUE(wait_until(STEP_LIMIT, [&] { return x().viewable(other); }));
     x().click(other, 100, 100);
     ASSERT_TRUE(wait_until(STEP_LIMIT, [&] { return x().focused() == other; }));
-    EXPECT_TRUE(keeps_drawing(5)) << "the game plays on behind the other window's focus";
+    EXPECT_TRUE(keeps_drawing(23)) << "the game plays on behind the other window's focus";
     EXPECT_TRUE(x().viewable(game));
     EXPECT_EQ(x().wm_state(game), NORMAL);
     // The tap that brings the game's window back to the front is a tap all the same.
@@ -60,22 +60,26 @@ TEST_F(RealProgramUnderAWindowManager, AnotherWindowClickedMinimisedRestoredAndQ
     tap(screen().option_items[9]);
     EXPECT_TRUE(player().shows(expected().main_menu(), STEP_LIMIT));
 
-    const std::uint64_t drawing = busy_ns();
     x().iconify(game);
     ASSERT_TRUE(wait_until(STEP_LIMIT, [&] { return x().wm_state(game) == ICONIC; }));
-    const std::uint64_t minimised = busy_ns();
-    EXPECT_LT(minimised * 4, drawing) << "minimised, the game stops: " << minimised << " ns of "
-                                      << drawing << " ns while it drew";
+    EXPECT_TRUE(stops_drawing(16)) << "minimised, the game stops";
 
     x().activate(game);
     ASSERT_TRUE(wait_until(STEP_LIMIT, [&] { return x().viewable(game); }));
     EXPECT_TRUE(player().shows(expected().main_menu(), STEP_LIMIT)) << "restored, it draws again";
     EXPECT_TRUE(keeps_drawing(5));
 
-    for (int round = 0; round < repeats(3); ++round) {
+    // Restored at once, or right after the frame in which the game took in that it was
+    // minimised, before it put itself away.
+    for (int round = 0; round < repeats(4); ++round) {
         x().iconify(game);
+        if (round % 2 == 1) {
+            ASSERT_TRUE(wait_until(STEP_LIMIT, [&] { return x().wm_state(game) == ICONIC; }));
+            const std::uint64_t pictures = x().pictures_sent();
+            ASSERT_TRUE(wait_until(STEP_LIMIT, [&] { return x().pictures_sent() > pictures; }));
+        }
         x().activate(game);
-        EXPECT_TRUE(keeps_drawing(10)) << "round " << round;
+        EXPECT_TRUE(keeps_drawing(23)) << "round " << round;
         EXPECT_TRUE(x().viewable(game)) << "round " << round << ": it did not put itself away";
         EXPECT_EQ(x().wm_state(game), NORMAL) << "round " << round;
     }

@@ -4,14 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "layout/screen_layout.h"
+#include "tests/desktop/screen_places.h"
 
 namespace desktop_test {
 namespace {
-
-const layout::ScreenLayout& screen() {
-    return layout::game_layout();
-}
 
 // A 565 pixel as the window shows it: each channel widened by repeating its top bits.
 std::uint32_t widened(std::uint16_t p) {

@@ -1,8 +1,11 @@
 #include "tests/desktop/x_screen.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/record.h>
+#include <X11/extensions/shmproto.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -33,6 +36,13 @@ std::vector<char*> c_strings(std::vector<std::string>& texts) {
     }
     pointers.push_back(nullptr);
     return pointers;
+}
+
+void count_picture(XPointer closure, XRecordInterceptData* data) {
+    if (data->category == XRecordFromClient) {
+        ++*reinterpret_cast<std::uint64_t*>(closure);
+    }
+    XRecordFreeData(data);
 }
 
 }  // namespace
@@ -112,6 +122,15 @@ XScreen::XScreen(bool window_manager) {
 }
 
 XScreen::~XScreen() {
+    if (recording_ != nullptr) {
+        // The recording connection answers nothing else until its context ends.
+        XRecordDisableContext(x_, recording_context_);
+        sync();
+        XRecordProcessReplies(recording_);
+        XRecordFreeContext(x_, recording_context_);
+        sync();
+        XCloseDisplay(recording_);
+    }
     if (x_ != nullptr) {
         XCloseDisplay(x_);
     }
@@ -396,6 +415,39 @@ Window XScreen::open_other_window(int x, int y, int width, int height) {
     XMapWindow(x_, window);
     sync();
     return window;
+}
+
+// The plain image request and the shared-memory one, which SDL uses on a local server.
+bool XScreen::count_pictures(Window window) {
+    int shm_major = 0;
+    int event_base = 0;
+    int error_base = 0;
+    recording_ = XOpenDisplay(display_name_.c_str());
+    XRecordRange* range = XRecordAllocRange();
+    if (recording_ == nullptr || range == nullptr ||
+        !XQueryExtension(x_, "MIT-SHM", &shm_major, &event_base, &error_base)) {
+        return false;
+    }
+    range->core_requests.first = X_PutImage;
+    range->core_requests.last = X_PutImage;
+    range->ext_requests.ext_major.first = static_cast<unsigned char>(shm_major);
+    range->ext_requests.ext_major.last = static_cast<unsigned char>(shm_major);
+    range->ext_requests.ext_minor.first = X_ShmPutImage;
+    range->ext_requests.ext_minor.last = X_ShmPutImage;
+    XRecordClientSpec client = window;  // any resource of a client names it
+    recording_context_ = XRecordCreateContext(x_, 0, &client, 1, &range, 1);
+    XFree(range);
+    sync();
+    return recording_context_ != 0 &&
+           XRecordEnableContextAsync(recording_, recording_context_, count_picture,
+                                     reinterpret_cast<XPointer>(&pictures_)) != 0;
+}
+
+std::uint64_t XScreen::pictures_sent() {
+    if (recording_ != nullptr) {
+        XRecordProcessReplies(recording_);
+    }
+    return pictures_;
 }
 
 }  // namespace desktop_test

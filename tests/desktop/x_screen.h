@@ -67,12 +67,20 @@ class XScreen {
     // A plain window of another program, at (x, y) of the screen.
     Window open_other_window(int x, int y, int width, int height);
 
+    // From now on, the pictures the program that owns the window hands to the X server (each
+    // frame the game draws is one), counted through the server's recording extension.
+    bool count_pictures(Window window);
+    std::uint64_t pictures_sent();
+
   private:
     bool start_server();
     bool start_window_manager();
     Window client_under(Window parent, const std::string& title);
     void sync();
 
+    Display* recording_ = nullptr;
+    unsigned long recording_context_ = 0;
+    std::uint64_t pictures_ = 0;
     pid_t server_ = -1;
     pid_t window_manager_ = -1;
     Display* x_ = nullptr;
