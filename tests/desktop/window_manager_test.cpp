@@ -69,14 +69,15 @@ TEST_F(RealProgramUnderAWindowManager, AnotherWindowClickedMinimisedRestoredAndQ
     EXPECT_TRUE(player().shows(expected().main_menu(), STEP_LIMIT)) << "restored, it draws again";
     EXPECT_TRUE(keeps_drawing(5));
 
-    // Restored at once, or right after the frame in which the game took in that it was
-    // minimised, before it put itself away.
+    // Restored at once, or once the game has had a turn on a processor to take in that it
+    // was minimised, which may be before or after it put itself away.
     for (int round = 0; round < repeats(4); ++round) {
         x().iconify(game);
         if (round % 2 == 1) {
             ASSERT_TRUE(wait_until(STEP_LIMIT, [&] { return x().wm_state(game) == ICONIC; }));
-            const std::uint64_t pictures = x().pictures_sent();
-            ASSERT_TRUE(wait_until(STEP_LIMIT, [&] { return x().pictures_sent() > pictures; }));
+            const std::uint64_t turns = program().scheduled().slices;
+            ASSERT_TRUE(
+                wait_until(STEP_LIMIT, [&] { return program().scheduled().slices > turns; }));
         }
         x().activate(game);
         EXPECT_TRUE(keeps_drawing(23)) << "round " << round;
