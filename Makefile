@@ -1,8 +1,9 @@
 # make play: install what is missing, build the programs alone, and start the 480x640 game.
 # make test: install what is missing, run the static analyser over the game's code and each
 #            fuzz target for a few seconds on its seeds, then build with warnings as errors and
-#            run every test, and the same tests again under the address and undefined-behaviour
-#            sanitizers and under the thread sanitizer.
+#            run every test (both programs among them, on a virtual X screen the tests start),
+#            and the same tests again under the address and undefined-behaviour sanitizers and
+#            under the thread sanitizer.
 # make fuzz FUZZ_SECONDS=N: each fuzz target for N seconds, keeping what it finds in
 #            build-fuzz/corpus.
 # make golden: rebuild the tests and write every golden frame they draw as the expected one.

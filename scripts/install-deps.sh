@@ -6,8 +6,11 @@ set -euo pipefail
 
 packages=(build-essential make cmake pkg-config libpng-dev zlib1g-dev libsdl2-dev libcairo2-dev
           fonts-dejavu-core)
-# The fuzz targets need clang with libFuzzer and the sanitizer runtimes of its version.
-test_packages=(libgtest-dev sox libsndfile1-dev clang libclang-rt-dev clang-tidy)
+# The fuzz targets need clang with libFuzzer and the sanitizer runtimes of its version; the
+# programs are tested on a virtual X screen, driven through its test extension, once under a
+# window manager.
+test_packages=(libgtest-dev sox libsndfile1-dev clang libclang-rt-dev clang-tidy xvfb openbox
+               libx11-dev libxtst-dev)
 bench_packages=(libbenchmark-dev libpixman-1-dev libsndfile1-dev valgrind xvfb)
 case "${1:-play}" in
   test) packages+=("${test_packages[@]}") ;;

@@ -114,6 +114,7 @@ kit::Result AppBase::idle_step() {
     if (minimize_requested_ != 0) {
         plat::post_message(window_, WM_SUSPEND, 0, 0);
         minimize_requested_ = 0;
+        ++suspends_posted_;
     }
     const bool stepping = active_ != 0 || config_.run_when_inactive != 0;
     if (stepping) {

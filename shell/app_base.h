@@ -98,6 +98,10 @@ class AppBase {
     std::uint32_t frame_flags_ = 0;
     std::uint32_t rate_locked_ = 0;
     std::uint32_t error_shown_ = 0;
+    // Suspend messages posted and not yet arrived, and how many of those an activation since
+    // has made void.
+    std::uint32_t suspends_posted_ = 0;
+    std::uint32_t suspends_void_ = 0;
     AppConfig config_;
     // Made in this order with the application, each null when it cannot be allocated, and
     // deleted in the reverse order with it.
@@ -116,6 +120,7 @@ class AppBase {
     void on_activate(bool activated);
     void on_key_message(bool down, std::uint32_t key, plat::LParam lparam);
     void on_stylus_message(std::uint32_t message, const kit::Point& point);
+    void on_suspend_message();
     void suspend();
 };
 

@@ -78,7 +78,7 @@ plat::LResult AppBase::window_proc(plat::WindowHandle window, std::uint32_t mess
             on_stylus_message(message, mapped_point(lparam));
             return 0;
         case WM_SUSPEND:
-            suspend();
+            on_suspend_message();
             return 0;
         default:
             break;
@@ -95,6 +95,10 @@ void AppBase::on_activate(bool activated) {
         }
         return;
     }
+    // A quick away-and-back leaves the program running in front: the minimise request and any
+    // suspend message still on its way come to nothing.
+    minimize_requested_ = 0;
+    suspends_void_ = suspends_posted_;
     if (active_ != 0) {
         return;
     }
@@ -127,6 +131,17 @@ void AppBase::on_stylus_message(std::uint32_t message, const kit::Point& point) 
     } else {
         on_stylus_double_tap(point.x, point.y);
     }
+}
+
+void AppBase::on_suspend_message() {
+    if (suspends_posted_ > 0) {
+        --suspends_posted_;
+    }
+    if (suspends_void_ > 0) {
+        --suspends_void_;
+        return;
+    }
+    suspend();
 }
 
 void AppBase::suspend() {

@@ -108,8 +108,11 @@ void startup(const StartupConfig& config) {
     if (config.program_name != nullptr) {
         sdl::name() = config.program_name;
     }
-    // The program hides itself when it loses focus; SDL must not do it a second time.
+    // Losing the focus to another window leaves the game on the screen. The tap that brings
+    // the window back to the front is a tap all the same: SDL would drop a click that comes
+    // within 10 ms of the window getting the focus, which is every click-to-focus.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // a finger on a touch screen is the stylus
 }

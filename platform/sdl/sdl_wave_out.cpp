@@ -30,16 +30,33 @@ bool format_playable(const WaveFormat& format) {
            format.samples_per_second > 0;
 }
 
+// The SDL name of a device, null for the default; false when there is no such device.
+bool device_name(std::uint32_t device_index, const char** name) {
+    *name = nullptr;
+    if (device_index == 0) {
+        return true;
+    }
+    const int listed = SDL_GetNumAudioDevices(0);
+    if (listed <= 0 || device_index > static_cast<std::uint32_t>(listed)) {
+        return false;
+    }
+    *name = SDL_GetAudioDeviceName(static_cast<int>(device_index - 1), 0);
+    return *name != nullptr;
+}
+
 }  // namespace
 
+// Device 0 is the system's default output (SDL's device without a name): the game is heard where
+// the player hears everything else, and follows the default when it changes. Device k is the
+// device SDL lists as k - 1.
 std::uint32_t wave_out_device_count() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return 0;
     }
-    int count = SDL_GetNumAudioDevices(0);
+    const int listed = SDL_GetNumAudioDevices(0);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     // -1: the devices cannot be listed, but the default one can still be opened.
-    return count < 0 ? 1u : static_cast<std::uint32_t>(count);
+    return 1u + (listed > 0 ? static_cast<std::uint32_t>(listed) : 0u);
 }
 
 std::uint32_t wave_out_open(WaveOut* out, std::uint32_t device_index, const WaveFormat& format,
@@ -67,12 +84,12 @@ std::uint32_t wave_out_open(WaveOut* out, std::uint32_t device_index, const Wave
     wanted.samples = 512;
     wanted.callback = fill_stream;
     wanted.userdata = device;
-    int count = SDL_GetNumAudioDevices(0);
-    const char* name =
-        count > 0 ? SDL_GetAudioDeviceName(static_cast<int>(device_index), 0) : nullptr;
+    const char* name = nullptr;
     SDL_AudioSpec obtained{};
     // No changes allowed: SDL converts to whatever the desktop plays.
-    device->sdl_device = SDL_OpenAudioDevice(name, 0, &wanted, &obtained, 0);
+    if (device_name(device_index, &name)) {
+        device->sdl_device = SDL_OpenAudioDevice(name, 0, &wanted, &obtained, 0);
+    }
     if (device->sdl_device == 0) {
         delete device;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -11,7 +11,7 @@
 #include "platform/common/screen_fit.h"
 #include "platform/common/shell_state.h"
 #include "platform/common/wide_text.h"
-#include "platform/keys.h"
+#include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_state.h"
 
 namespace plat {
@@ -56,79 +56,43 @@ void post_to(Window* window, std::uint32_t message, WParam wparam, LParam lparam
     }
 }
 
-// The key code of an SDL key, or 0 for a key the device has no code for.
-std::uint32_t key_code(SDL_Keycode key) {
-    switch (key) {
-        case SDLK_UP:
-        case SDLK_KP_8:
-            return KEY_CODE_UP;
-        case SDLK_DOWN:
-        case SDLK_KP_2:
-            return KEY_CODE_DOWN;
-        case SDLK_LEFT:
-        case SDLK_KP_4:
-            return KEY_CODE_LEFT;
-        case SDLK_RIGHT:
-        case SDLK_KP_6:
-            return KEY_CODE_RIGHT;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-        case SDLK_SPACE:
-            return KEY_CODE_START;
-        case SDLK_z:
-            return KEY_CODE_A;
-        case SDLK_x:
-            return KEY_CODE_B;
-        case SDLK_c:
-            return KEY_CODE_C;
-        case SDLK_ESCAPE:
-            return 0x1B;
-        case SDLK_BACKSPACE:
-            return 0x08;
-        case SDLK_TAB:
-            return 0x09;
-        default:
-            break;
+void post_to(Window* window, const InputMessage& input) {
+    if (input.message != 0) {
+        post_to(window, input.message, input.wparam, input.lparam);
     }
-    if (key >= SDLK_a && key <= SDLK_z) {
-        return static_cast<std::uint32_t>(key - SDLK_a + 'A');
-    }
-    if (key >= SDLK_0 && key <= SDLK_9) {
-        return static_cast<std::uint32_t>(key - SDLK_0 + '0');
-    }
-    if (key >= SDLK_F1 && key <= SDLK_F12) {
-        return static_cast<std::uint32_t>(key - SDLK_F1 + 0x70);
-    }
-    return 0;
 }
 
+// Activation goes straight to the window procedure, as the handheld's system sends it, ahead of
+// what is already posted: a suspend message posted before the window was restored then finds
+// the program activated again, and comes to nothing.
 void window_event(const SDL_WindowEvent& event) {
     Window* window = window_of(event.windowID);
-    switch (event.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            post_to(window, WM_ACTIVATE, 1, 0);
-            break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            post_to(window, WM_ACTIVATE, 0, 0);
-            break;
-        case SDL_WINDOWEVENT_CLOSE:
-            post_to(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-            break;
-        default:
-            break;
+    const InputMessage input = window_message(event.event);
+    if (input.message == WM_ACTIVATE) {
+        if (window != nullptr && window->alive) {
+            dispatch_message({window, input.message, input.wparam, input.lparam});
+        }
+    } else {
+        post_to(window, input);
     }
 }
 
+// SDL names the window that has the keys only a little after the window got them; the keys
+// that come before are the program's all the same, as its window is the only one.
 void key_event(const SDL_KeyboardEvent& event) {
     const std::uint32_t code = key_code(event.keysym.sym);
     if (code == 0) {
         return;
     }
+    Window* window = window_of(event.windowID);
+    if (window == nullptr) {
+        window = window_core::main_window();
+    }
     if (event.type == SDL_KEYDOWN) {
         const std::uint32_t repeat = event.repeat != 0 ? KEY_REPEAT_BIT : 0;
-        post_to(window_of(event.windowID), WM_KEYDOWN, code, static_cast<LParam>(repeat | 1u));
+        post_to(window, WM_KEYDOWN, code, static_cast<LParam>(repeat | 1u));
     } else {
-        post_to(window_of(event.windowID), WM_KEYUP, code, static_cast<LParam>(0xC0000001u));
+        post_to(window, WM_KEYUP, code, static_cast<LParam>(0xC0000001u));
     }
 }
 
@@ -144,33 +108,24 @@ ScreenPoint to_screen(std::uint32_t sdl_window_id, int x, int y) {
     return screen_point(fit, screen_width(), screen_height(), x, y);
 }
 
-// The stylus is down from a press on the picture to its release; a press on the black margin
-// is no tap at all, and its moves and release go nowhere either.
-bool& stylus_down() {
-    static bool down = false;
-    return down;
+Stylus& stylus() {
+    static Stylus pen;
+    return pen;
 }
 
 void mouse_event(const SDL_Event& event) {
     if (event.type == SDL_MOUSEMOTION) {
-        // A mouse hovers, a stylus does not: moves count only while the button is held.
-        if ((event.motion.state & SDL_BUTTON_LMASK) != 0 && stylus_down()) {
-            const ScreenPoint p = to_screen(event.motion.windowID, event.motion.x, event.motion.y);
-            post_to(window_of(event.motion.windowID), WM_MOUSEMOVE, 1, pack_point(p.x, p.y));
-        }
+        const bool held = (event.motion.state & SDL_BUTTON_LMASK) != 0;
+        const ScreenPoint p = to_screen(event.motion.windowID, event.motion.x, event.motion.y);
+        post_to(window_of(event.motion.windowID), stylus().move(held, p));
         return;
     }
     if (event.button.button != SDL_BUTTON_LEFT) {
         return;
     }
-    const bool down = event.type == SDL_MOUSEBUTTONDOWN;
     const ScreenPoint p = to_screen(event.button.windowID, event.button.x, event.button.y);
-    if (down ? !p.inside : !stylus_down()) {
-        return;
-    }
-    stylus_down() = down;
-    post_to(window_of(event.button.windowID), down ? WM_LBUTTONDOWN : WM_LBUTTONUP, down ? 1 : 0,
-            pack_point(p.x, p.y));
+    post_to(window_of(event.button.windowID),
+            event.type == SDL_MOUSEBUTTONDOWN ? stylus().press(p) : stylus().release(p));
 }
 
 void translate(const SDL_Event& event) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/test/test_backend.h"
+#include "platform/types.h"
 #include "probe_app.h"
 
 namespace {
@@ -121,16 +122,51 @@ TEST_F(AppBaseFrames, InactiveWaitsLastAtMostAQuarterSecond) {
     EXPECT_GE(test::inactive_waits(), 8) << "2 s of waiting in steps of 250 ms or less";
 }
 
-TEST_F(AppBaseFrames, ReactivationBeforeTheSuspendArrivesStillSuspends) {
+TEST_F(AppBaseFrames, AQuickAwayAndBackLeavesTheProgramRunning) {
     ProbeApp app;
     test::at_flip(2, test::activate(false));
     test::at_flip(2, test::activate(true));
+    test::at_flip(6, test::close_request());
+    EXPECT_EQ(app.run(), kit::S_OK);
+    EXPECT_EQ(app.count("suspend"), 0);
+    EXPECT_EQ(test::count_calls("show 6"), 0) << "the window is not minimised";
+    EXPECT_EQ(test::count_calls("display_suspend"), 0);
+    EXPECT_EQ(app.active(), 1u);
+    EXPECT_EQ(test::flip_count(), 6);
+}
+
+TEST_F(AppBaseFrames, ASuspendMessagePostedBeforeTheReactivationComesToNothing) {
+    ProbeApp app;
+    test::at_flip(2, test::activate(false));
+    // The step after the deactivation has posted the suspend message when it flips; the
+    // activation reaches the window before that message does, sent as the system sends it.
+    test::set_on_flip([&app](int flip, const std::uint16_t*, int, int) {
+        if (flip == 3) {
+            app.window_proc(app.window(), plat::WM_ACTIVATE, 1, 0);
+        }
+    });
+    test::at_flip(6, test::close_request());
+    EXPECT_EQ(app.run(), kit::S_OK);
+    EXPECT_EQ(app.count("suspend"), 0);
+    EXPECT_EQ(test::count_calls("show 6"), 0);
+    EXPECT_EQ(app.active(), 1u);
+    EXPECT_EQ(test::flip_count(), 6);
+}
+
+TEST_F(AppBaseFrames, ADeactivationAfterAVoidSuspendStillSuspends) {
+    ProbeApp app;
+    test::at_flip(2, test::activate(false));
+    test::set_on_flip([&app](int flip, const std::uint16_t*, int, int) {
+        if (flip == 3) {
+            app.window_proc(app.window(), plat::WM_ACTIVATE, 1, 0);
+        }
+    });
+    test::at_flip(4, test::activate(false));
     test::at_tick(3000, test::close_request());
     EXPECT_EQ(app.run(), kit::S_OK);
     EXPECT_EQ(app.count("suspend"), 1);
-    EXPECT_EQ(app.count("resume"), 0);
     EXPECT_EQ(app.active(), 0u);
-    EXPECT_EQ(test::flip_count(), 3);
+    EXPECT_EQ(test::flip_count(), 5);
 }
 
 TEST_F(AppBaseFrames, KeepForegroundTakesTheForegroundBackInstead) {
