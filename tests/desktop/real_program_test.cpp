@@ -10,21 +10,6 @@
 namespace desktop_test {
 namespace {
 
-// Equal but for the mode named for resumption, which a close may set.
-::testing::AssertionResult same_settings(const Bytes& actual, const Bytes& expected) {
-    if (actual.size() != expected.size()) {
-        return ::testing::AssertionFailure() << actual.size() << " bytes, not " << expected.size();
-    }
-    for (std::size_t i = 0; i < actual.size(); ++i) {
-        const bool resume_mode =
-            i >= shell::RESUME_MODE_OFFSET && i < shell::RESUME_MODE_OFFSET + 4;
-        if (actual[i] != expected[i] && !resume_mode) {
-            return ::testing::AssertionFailure() << "byte " << i << " differs";
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
-
 class RealProgramPath : public RealProgram {};
 
 TEST_F(RealProgramPath, SplashMenuEachWayToSwapTwiceTheSizeMenuResumeAndTheCloseBox) {
@@ -101,7 +86,12 @@ TEST_F(RealProgramPath, SplashMenuEachWayToSwapTwiceTheSizeMenuResumeAndTheClose
     ASSERT_TRUE(continue_game(settings));
     x().close_request(player().window());
     ASSERT_EQ(program().wait_exit(STEP_LIMIT), 0) << "the close request ends the program";
-    EXPECT_TRUE(same_settings(program().settings(), settings));
+    // The close keeps the game in play, as the exit box's YES does: the same board and score,
+    // named for the next start.
+    const Bytes closed = program().settings();
+    EXPECT_EQ(saved_kinds(closed), saved_kinds(settings));
+    EXPECT_EQ(saved_score(closed), saved_score(settings));
+    EXPECT_EQ(le32(closed, shell::RESUME_MODE_OFFSET), play::MODE_ENDLESS_LINES);
 }
 
 }  // namespace

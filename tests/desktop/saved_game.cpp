@@ -44,24 +44,6 @@ bool in_line(const std::vector<std::int32_t>& k, int x, int y) {
 
 }  // namespace
 
-std::int32_t le32(const Bytes& bytes, std::size_t offset) {
-    if (offset + 4 > bytes.size()) {
-        return 0;
-    }
-    std::uint32_t value = 0;
-    for (std::size_t k = 0; k < 4; ++k) {
-        value |= static_cast<std::uint32_t>(bytes[offset + k]) << (8 * k);
-    }
-    return static_cast<std::int32_t>(value);
-}
-
-void put_le32(Bytes* bytes, std::size_t offset, std::int32_t value) {
-    for (std::size_t k = 0; k < 4; ++k) {
-        (*bytes)[offset + k] =
-            static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * k));
-    }
-}
-
 Bytes first_settings(std::int32_t tap_mode, std::int32_t resume_mode) {
     Bytes file(shell::SETTINGS_FILE_SIZE, 0);
     const std::int32_t options[4] = {3, 2, tap_mode, 1};  // sound, music, tap mode, detail

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/bytes.h"
+
 namespace desktop_test {
 
-using Bytes = std::vector<std::uint8_t>;
-
-// The file's little-endian words; 0 beyond its end.
-std::int32_t le32(const Bytes& bytes, std::size_t offset);
-void put_le32(Bytes* bytes, std::size_t offset, std::int32_t value);
+using Bytes = testkit::Bytes;
+using testkit::le32;
+using testkit::put_le32;
 
 // Sound and music on, the tap mode and detail level given, and a saved endless-lines game on a
 // fixed board with no line on it, not named for resumption.
