@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "platform/common/screen_fit.h"
@@ -229,22 +230,22 @@ std::int32_t display_device_open(WindowHandle window, int width, int height, Dis
     // The window's own surface where the video driver has one (X11 does), rather than a texture
     // that SDL would draw through whatever GL it finds, a software rasteriser included.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    auto* device = new DisplayDevice{};
+    // Handed to the caller only once it can be drawn on; until then a failure frees it.
+    auto device = std::make_unique<DisplayDevice>();
     device->window = window;
     device->width = width;
     device->height = height;
     device->whole_window = true;
     // A window that has no surface and takes no renderer cannot be drawn on (an 8-bit X screen
     // has neither): a start-up failure, not a black window.
-    if (SDL_GetWindowSurface(side->window) == nullptr && !sdl::make_renderer(device)) {
+    if (SDL_GetWindowSurface(side->window) == nullptr && !sdl::make_renderer(device.get())) {
         const int bits = SDL_BITSPERPIXEL(SDL_GetWindowPixelFormat(side->window));
-        sdl::free_renderer(device);
-        delete device;
+        sdl::free_renderer(device.get());
         return bits < 16 ? DEVICE_NOT_16BIT : DEVICE_DRIVER_MISSING;
     }
     side->display_open = true;
-    sdl::current_device() = device;
-    *out = device;
+    sdl::current_device() = device.get();
+    *out = device.release();
     return 0;
 }
 

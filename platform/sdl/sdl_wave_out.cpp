@@ -2,6 +2,7 @@
 // desktop's audio stream and hands each one back when it has been copied whole.
 #include <SDL.h>
 
+#include <memory>
 #include <new>
 
 #include "platform/common/wave_queue.h"
@@ -71,7 +72,8 @@ std::uint32_t wave_out_open(WaveOut* out, std::uint32_t device_index, const Wave
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return WAVE_BAD_DEVICE;
     }
-    WaveDevice* device = new (std::nothrow) WaveDevice(target_thread);
+    // Handed to the caller only once SDL plays it; until then a failure frees it.
+    std::unique_ptr<WaveDevice> device(new (std::nothrow) WaveDevice(target_thread));
     if (device == nullptr) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return WAVE_ERROR;
@@ -83,7 +85,7 @@ std::uint32_t wave_out_open(WaveOut* out, std::uint32_t device_index, const Wave
     wanted.channels = static_cast<Uint8>(format.channels);
     wanted.samples = 512;
     wanted.callback = fill_stream;
-    wanted.userdata = device;
+    wanted.userdata = device.get();
     const char* name = nullptr;
     SDL_AudioSpec obtained{};
     // No changes allowed: SDL converts to whatever the desktop plays.
@@ -91,12 +93,11 @@ std::uint32_t wave_out_open(WaveOut* out, std::uint32_t device_index, const Wave
         device->sdl_device = SDL_OpenAudioDevice(name, 0, &wanted, &obtained, 0);
     }
     if (device->sdl_device == 0) {
-        delete device;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return WAVE_BAD_DEVICE;
     }
     SDL_PauseAudioDevice(device->sdl_device, 0);
-    *out = device;
+    *out = device.release();
     return WAVE_OK;
 }
 
