@@ -63,6 +63,16 @@ std::string ProgramRun::output() const {
     return std::string(text.begin(), text.end());
 }
 
+std::string ProgramRun::state() const {
+    const std::string proc = "/proc/" + std::to_string(pid_);
+    const Bytes status = read_all(proc + "/status");
+    const std::string text(status.begin(), status.end());
+    const std::size_t at = text.find("State:");
+    const Bytes wchan = read_all(proc + "/wchan");
+    return text.substr(at == std::string::npos ? 0 : at, text.find('\n', at) - at) + ", in " +
+           std::string(wchan.begin(), wchan.end());
+}
+
 ProgramRun::Scheduled ProgramRun::scheduled() const {
     Scheduled seen;
     const std::string id = std::to_string(pid_);

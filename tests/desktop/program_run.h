@@ -31,8 +31,9 @@ class ProgramRun {
     // The exit status once it has ended, at most limit from now; -1 while it still runs.
     int wait_exit(milliseconds limit);
     pid_t pid() const { return pid_; }
-    // What it wrote to its standard output and error.
+    // What it wrote to its standard output and error, and where it is now (for messages).
     std::string output() const;
+    std::string state() const;
 
     // The main thread's time on a processor and the number of times it was put on one.
     struct Scheduled {

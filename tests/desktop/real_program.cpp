@@ -45,7 +45,8 @@ void RealProgram::TearDown() {
                         return window != 0 || program_->wait_exit(milliseconds(0)) >= 0;
                     }) ||
         window == 0) {
-        return ::testing::AssertionFailure() << "no window; the program wrote:\n"
+        return ::testing::AssertionFailure() << "no window on " << x_->display_name() << " ("
+                                             << program_->state() << "); the program wrote:\n"
                                              << program_->output();
     }
     player_ = std::make_unique<WindowPlayer>(x_.get(), window, KORV_SIZE_NAME);

@@ -9,11 +9,15 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 extern char** environ;
@@ -22,7 +26,7 @@ namespace desktop_test {
 namespace {
 
 constexpr int SCREEN_SIZE = 2048;  // room for the small program at four times its screen
-constexpr milliseconds START_LIMIT(20000);
+constexpr milliseconds START_LIMIT(60000);  // a loaded machine is slow to start a server
 
 // A window that goes away between a look and a call is no reason to end the test program.
 int ignore_x_error(Display* /*x*/, XErrorEvent* /*error*/) {
@@ -36,6 +40,11 @@ std::vector<char*> c_strings(std::vector<std::string>& texts) {
     }
     pointers.push_back(nullptr);
     return pointers;
+}
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void count_picture(XPointer closure, XRecordInterceptData* data) {
@@ -58,9 +67,31 @@ bool wait_until(milliseconds limit, const std::function<bool()>& ready) {
     return true;
 }
 
+// The program's full path, found along PATH as a shell finds it.
+std::string program_path(const std::string& name) {
+    if (name.find('/') != std::string::npos) {
+        return name;
+    }
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const std::string candidate = folders.substr(start, end - start) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+        start = end + 1;
+    }
+    return name;
+}
+
+// The child ends when the test program does, however that ends, so that no server or game
+// outlives it. Between the fork and the exec it makes only system calls.
 pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
             const std::string& folder, const std::string& output_file) {
     std::vector<std::string> args = argv;
+    args[0] = program_path(args[0]);
     std::vector<std::string> env = environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string text = *entry;
@@ -73,25 +104,26 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
             env.push_back(text);
         }
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!folder.empty()) {
-        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    }
-    if (!output_file.empty()) {
-        posix_spawn_file_actions_addopen(&actions, 1, output_file.c_str(),
-                                         O_WRONLY | O_CREAT | O_APPEND, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    }
-    pid_t pid = -1;
     std::vector<char*> arg_pointers = c_strings(args);
     std::vector<char*> env_pointers = c_strings(env);
-    if (posix_spawnp(&pid, args[0].c_str(), &actions, nullptr, arg_pointers.data(),
-                     env_pointers.data()) != 0) {
-        pid = -1;
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid != 0) {
+        return pid;
     }
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent || (!folder.empty() && chdir(folder.c_str()) != 0)) {
+        _exit(127);
+    }
+    if (!output_file.empty()) {
+        const int out = open(output_file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (out >= 0) {
+            dup2(out, 1);
+            dup2(out, 2);
+        }
+    }
+    execve(arg_pointers[0], arg_pointers.data(), env_pointers.data());
+    _exit(127);
 }
 
 int wait_exit(pid_t pid, milliseconds limit) {
@@ -151,7 +183,7 @@ bool XScreen::start_server() {
         std::to_string(SCREEN_SIZE) + "x" + std::to_string(SCREEN_SIZE) + "x24";
     server_ = spawn({"Xvfb", "-displayfd", std::to_string(pipe_ends[1]), "-screen", "0", size,
                      "-nolisten", "tcp"},
-                    {}, "", "/dev/null");
+                    {}, "", logs_.path() + "/server.txt");
     close(pipe_ends[1]);
     std::string number;
     const Clock::time_point end = Clock::now() + START_LIMIT;
@@ -168,7 +200,8 @@ bool XScreen::start_server() {
     }
     close(pipe_ends[0]);
     if (number.find('\n') == std::string::npos) {
-        failure_ = "Xvfb did not start (is it installed? scripts/install-deps.sh test)";
+        failure_ = "Xvfb did not start (is it installed? scripts/install-deps.sh test): " +
+                   read_text(logs_.path() + "/server.txt");
         return false;
     }
     display_name_ = ":" + number.substr(0, number.find('\n'));
@@ -202,7 +235,8 @@ bool XScreen::start_window_manager() {
                         return count == 1;
                     });
     if (!up) {
-        failure_ = "openbox did not start (is it installed? scripts/install-deps.sh test)";
+        failure_ = "openbox did not start (is it installed? scripts/install-deps.sh test): " +
+                   read_text(logs_.path() + "/window_manager.txt");
     }
     return up;
 }

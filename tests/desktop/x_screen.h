@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace desktop_test {
 
 using Clock = std::chrono::steady_clock;
@@ -81,6 +83,7 @@ class XScreen {
     Display* recording_ = nullptr;
     unsigned long recording_context_ = 0;
     std::uint64_t pictures_ = 0;
+    testkit::TempFolder logs_;  // what the server and the window manager write
     pid_t server_ = -1;
     pid_t window_manager_ = -1;
     Display* x_ = nullptr;
