@@ -25,7 +25,7 @@ extern char** environ;
 namespace desktop_test {
 namespace {
 
-constexpr int SCREEN_SIZE = 2048;  // room for the small program at four times its screen
+constexpr int SCREEN_SIZE = 2048;           // room for the small program at four times its screen
 constexpr milliseconds START_LIMIT(60000);  // a loaded machine is slow to start a server
 
 // A window that goes away between a look and a call is no reason to end the test program.
@@ -170,23 +170,49 @@ XScreen::~XScreen() {
     stop(server_);
 }
 
-// Xvfb takes the first display number that no server holds and names it through the pipe, so
-// tests running side by side never meet on one display.
+// A display number of our own: Xvfb is tried on each number from FIRST_DISPLAY up, and one that
+// another server holds makes it end at once. Numbers that far up are clear of the ones people
+// and tools take by habit (":0", ":99"), so that nothing else ever talks to our screen.
 bool XScreen::start_server() {
+    constexpr int FIRST_DISPLAY = 400;
+    constexpr int DISPLAYS_TRIED = 500;
+    const Clock::time_point end = Clock::now() + START_LIMIT;
+    for (int display = FIRST_DISPLAY;
+         display < FIRST_DISPLAY + DISPLAYS_TRIED && Clock::now() < end; ++display) {
+        if (start_server_on(display, end)) {
+            x_ = XOpenDisplay(display_name_.c_str());
+            int event_base = 0;
+            int error_base = 0;
+            int major = 0;
+            int minor = 0;
+            if (x_ == nullptr ||
+                !XTestQueryExtension(x_, &event_base, &error_base, &major, &minor)) {
+                failure_ = "no connection with the test extension to " + display_name_;
+                return false;
+            }
+            return true;
+        }
+    }
+    failure_ = "Xvfb did not start (is it installed? scripts/install-deps.sh test): " +
+               read_text(logs_.path() + "/server.txt");
+    return false;
+}
+
+// The server names its display through the pipe once it listens; it ends at once when
+// another holds the number.
+bool XScreen::start_server_on(int display, Clock::time_point end) {
     int pipe_ends[2];
     if (pipe(pipe_ends) != 0) {
-        failure_ = "no pipe";
         return false;
     }
     fcntl(pipe_ends[0], F_SETFD, FD_CLOEXEC);
     const std::string size =
         std::to_string(SCREEN_SIZE) + "x" + std::to_string(SCREEN_SIZE) + "x24";
-    server_ = spawn({"Xvfb", "-displayfd", std::to_string(pipe_ends[1]), "-screen", "0", size,
-                     "-nolisten", "tcp"},
+    server_ = spawn({"Xvfb", ":" + std::to_string(display), "-displayfd",
+                     std::to_string(pipe_ends[1]), "-screen", "0", size, "-nolisten", "tcp"},
                     {}, "", logs_.path() + "/server.txt");
     close(pipe_ends[1]);
     std::string number;
-    const Clock::time_point end = Clock::now() + START_LIMIT;
     while (server_ > 0 && number.find('\n') == std::string::npos && Clock::now() < end) {
         pollfd ready = {pipe_ends[0], POLLIN, 0};
         if (poll(&ready, 1, 100) > 0) {
@@ -200,20 +226,11 @@ bool XScreen::start_server() {
     }
     close(pipe_ends[0]);
     if (number.find('\n') == std::string::npos) {
-        failure_ = "Xvfb did not start (is it installed? scripts/install-deps.sh test): " +
-                   read_text(logs_.path() + "/server.txt");
+        stop(server_);
+        server_ = -1;
         return false;
     }
     display_name_ = ":" + number.substr(0, number.find('\n'));
-    x_ = XOpenDisplay(display_name_.c_str());
-    int event_base = 0;
-    int error_base = 0;
-    int major = 0;
-    int minor = 0;
-    if (x_ == nullptr || !XTestQueryExtension(x_, &event_base, &error_base, &major, &minor)) {
-        failure_ = "no connection with the test extension to " + display_name_;
-        return false;
-    }
     return true;
 }
 

@@ -76,6 +76,7 @@ class XScreen {
 
   private:
     bool start_server();
+    bool start_server_on(int display, Clock::time_point end);
     bool start_window_manager();
     Window client_under(Window parent, const std::string& title);
     void sync();
